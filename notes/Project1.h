@@ -1,0 +1,3 @@
+#pragma once
+// Ravenfold's start-up routine.
+void Project1();

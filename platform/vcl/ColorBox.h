@@ -1,0 +1,32 @@
+#pragma once
+#include "vcl/Controls.h"
+
+#include <QComboBox>
+
+// A drop-down list of the 50 named colours with swatches. Every change of the selection by the
+// user raises OnChange (also an arrow-key step on the closed box); setting Selected does not.
+class TColorBox : public TWinControl {
+public:
+    explicit TColorBox(TComponent* owner);
+    QString ClassName() const override { return QStringLiteral("TColorBox"); }
+    TColor Selected() const;
+    void SetSelected(TColor color);
+    void SetDefaultColorColor(TColor c) { defaultColorColor_ = c; }
+    void SetNoneColorColor(TColor c) { noneColorColor_ = c; }
+    void SetItemHeight(int h);
+    int ItemIndex() const { return combo_->currentIndex(); }
+    QComboBox* Combo() const { return combo_; }
+    TNotifyEvent OnChange;
+
+    void ApplyAppearance() override;
+
+protected:
+    TColor DefaultColor() const override { return clWindow; }
+    QList<QPalette::ColorRole> BackgroundRoles() const override { return {QPalette::Base, QPalette::Button}; }
+
+private:
+    void FillSwatches();
+    QComboBox* combo_;
+    TColor defaultColorColor_ = clBlack;
+    TColor noneColorColor_ = clBlack;
+};

@@ -1,0 +1,75 @@
+#include "vcl/Dialogs.h"
+
+#include "vcl/Forms.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+
+bool TOpenDialog::Execute()
+{
+    FileDialogRequest request;
+    request.save = IsSave();
+    request.title = title_;
+    const QStringList parts = filter_.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        request.descriptions << parts.at(i);
+        request.masks << parts.at(i + 1);
+    }
+    request.filterIndex = filterIndex_;
+    request.fileName = fileName_;
+    FileDialogAnswer answer;
+    if (!Application->Dialogs()->ExecuteFile(request, answer) || answer.fileName.isEmpty())
+        return false;
+    QString name = answer.fileName;
+    const QString base = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    if (!defaultExt_.isEmpty() && !base.contains(QLatin1Char('.')))
+        name += QLatin1Char('.') + defaultExt_;
+    fileName_ = QFileInfo(name).absoluteFilePath();
+    filterIndex_ = answer.filterIndex;
+    return true;
+}
+
+namespace {
+class QtDialogHost : public DialogHost {
+public:
+    bool ExecuteFile(const FileDialogRequest& request, FileDialogAnswer& answer) override
+    {
+        QFileDialog dialog(QApplication::activeWindow());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
+        dialog.setSizeGripEnabled(true);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        if (!request.title.isEmpty())
+            dialog.setWindowTitle(request.title);
+        else
+            dialog.setWindowTitle(request.save ? QStringLiteral("Save As") : QStringLiteral("Open"));
+        QStringList filters;
+        for (qsizetype i = 0; i < request.descriptions.size(); ++i) {
+            QString masks = request.masks.at(i);
+            masks.replace(QLatin1Char(';'), QLatin1Char(' '));
+            filters << request.descriptions.at(i) + QStringLiteral(" (") + masks + QLatin1Char(')');
+        }
+        dialog.setNameFilters(filters);
+        if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
+            dialog.selectNameFilter(filters.at(request.filterIndex - 1));
+        if (!request.fileName.isEmpty())
+            dialog.selectFile(request.fileName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        answer.fileName = dialog.selectedFiles().first();
+        answer.filterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+        if (answer.filterIndex < 1)
+            answer.filterIndex = 1;
+        return true;
+    }
+};
+}  // namespace
+
+DialogHost* ProductionDialogHost()
+{
+    static QtDialogHost host;
+    return &host;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The common dialogs. Each dialog component keeps its settings and what was last confirmed in it;
+// the dialog host shows it (Qt's own dialogs in production, a scripted host in tests).
+#include "vcl/Classes.h"
+
+#include <QString>
+#include <QStringList>
+
+struct FileDialogRequest {
+    bool save = false;
+    QString title;
+    QStringList descriptions;
+    QStringList masks;
+    int filterIndex = 1;  // 1-based, as the platform counts
+    QString fileName;     // the name last confirmed in this dialog
+};
+
+struct FileDialogAnswer {
+    QString fileName;  // as chosen or typed
+    int filterIndex = 1;
+};
+
+class DialogHost {
+public:
+    virtual ~DialogHost() = default;
+    virtual bool ExecuteFile(const FileDialogRequest& request, FileDialogAnswer& answer) = 0;
+};
+
+DialogHost* ProductionDialogHost();
+
+class TOpenDialog : public TComponent {
+public:
+    explicit TOpenDialog(TComponent* owner) : TComponent(owner) {}
+    QString ClassName() const override { return QStringLiteral("TOpenDialog"); }
+    const QString& Title() const { return title_; }
+    void SetTitle(const QString& t) { title_ = t; }
+    const QString& Filter() const { return filter_; }
+    // "description|mask|description|mask..."
+    void SetFilter(const QString& f) { filter_ = f; }
+    const QString& DefaultExt() const { return defaultExt_; }
+    void SetDefaultExt(const QString& e) { defaultExt_ = e; }
+    const QString& FileName() const { return fileName_; }
+    void SetFileName(const QString& f) { fileName_ = f; }
+    int FilterIndex() const { return filterIndex_; }
+    void SetFilterIndex(int i) { filterIndex_ = i; }
+    // Shows the dialog; on confirmation FileName is the full path, with DefaultExt appended to a
+    // name typed without an extension. Cancelling changes nothing.
+    bool Execute();
+
+protected:
+    virtual bool IsSave() const { return false; }
+
+private:
+    QString title_, filter_, defaultExt_, fileName_;
+    int filterIndex_ = 1;
+};
+
+class TSaveDialog : public TOpenDialog {
+public:
+    explicit TSaveDialog(TComponent* owner) : TOpenDialog(owner) {}
+    QString ClassName() const override { return QStringLiteral("TSaveDialog"); }
+
+protected:
+    bool IsSave() const override { return true; }
+};

@@ -1,0 +1,608 @@
+#include "vcl/Forms.h"
+
+#include "system/Process.h"
+#include "system/SysUtils.h"
+#if __has_include("help/HelpEngine.h")
+#include "help/HelpEngine.h"
+#define SUITE_HAVE_HELP 1
+#endif
+#include "vcl/Dialogs.h"
+#include "vcl/Menus.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+#include <cstdlib>
+
+TApplication* Application = nullptr;
+
+namespace Screen {
+int Width()
+{
+    return QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().width() : 1024;
+}
+int Height()
+{
+    return QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().height() : 768;
+}
+}  // namespace Screen
+
+void QtErrorBox::Show(const QString& caption, const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    box.exec();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class TForm::Window : public QWidget {
+public:
+    explicit Window(TForm* form) : QWidget(nullptr, Qt::Window), form_(form) {}
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        e->ignore();
+        CallGuarded([this] { form_->Close(); });
+    }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        form_->LayoutFrame();
+    }
+    void changeEvent(QEvent* e) override
+    {
+        QWidget::changeEvent(e);
+        if (e->type() == QEvent::WindowStateChange) {
+            const auto old = static_cast<QWindowStateChangeEvent*>(e)->oldState();
+            if ((old & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized) && Application)
+                Application->FormRestored(form_);
+        }
+    }
+    void showEvent(QShowEvent* e) override
+    {
+        QWidget::showEvent(e);
+        form_->FocusFirstControl();
+    }
+
+private:
+    TForm* form_;
+};
+
+TForm::TForm(TComponent* owner) : TWinControl(owner)
+{
+    window_ = new Window(this);
+    client_ = new QWidget(window_);
+    client_->setObjectName(QStringLiteral("client"));
+    SetWidget(window_);
+    SetVisible(false);
+    window_->setAttribute(Qt::WA_QuitOnClose, false);
+    SetColor(clBtnFace);
+    SetParentColor(false);
+    ApplyAppearance();
+    if (Application)
+        Application->RegisterForm(this);
+}
+
+TForm::~TForm()
+{
+    if (modalLoop_)
+        modalLoop_->quit();
+    if (Application)
+        Application->UnregisterForm(this);
+    DestroyComponents();
+}
+
+QWidget* TForm::ClientWidget() const { return client_; }
+int TForm::ClientWidth() const { return client_->width(); }
+int TForm::ClientHeight() const { return client_->height(); }
+
+namespace {
+int FrameWidth(TFormBorderStyle style)
+{
+    switch (style) {
+    case bsNone: return 0;
+    case bsSizeable: return 4;
+    default: return 3;
+    }
+}
+}  // namespace
+
+void TForm::SetClientSize(int width, int height)
+{
+    const int menu = menuBar_ ? menuBar_->height() : 0;
+    width_ = width + 2 * FrameWidth(borderStyle_);
+    height_ = height + 2 * FrameWidth(borderStyle_) + (borderStyle_ == bsNone ? 0 : 19) + menu;
+    if (borderStyle_ == bsSizeable) {
+        window_->setMinimumSize(0, 0);
+        window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        window_->resize(width, height + menu);
+    } else {
+        window_->setFixedSize(width, height + menu);
+    }
+    LayoutFrame();
+}
+
+void TForm::SetOuterSize(int width, int height)
+{
+    const int frame = FrameWidth(borderStyle_);
+    const int menu = menuBar_ ? menuBar_->height() : 0;
+    SetClientSize(width - 2 * frame, height - 2 * frame - (borderStyle_ == bsNone ? 0 : 19) - menu);
+}
+
+void TForm::SetScreenPos(int left, int top)
+{
+    screenLeft_ = left;
+    screenTop_ = top;
+    screenPosSet_ = true;
+    window_->move(left, top);
+}
+
+void TForm::ApplyBounds() {}
+
+void TForm::LayoutFrame()
+{
+    int top = 0;
+    if (menuBar_) {
+        menuBar_->setGeometry(0, 0, window_->width(), menuBar_->height());
+        top = menuBar_->height();
+    }
+    client_->setGeometry(0, top, window_->width(), window_->height() - top);
+    RealignControls();
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle v)
+{
+    borderStyle_ = v;
+    SetBorderIcons(borderIcons_);
+}
+
+void TForm::SetBorderIcons(TBorderIcons v)
+{
+    borderIcons_ = v;
+    Qt::WindowFlags flags = Qt::Window;
+    if (borderStyle_ == bsNone) {
+        flags |= Qt::FramelessWindowHint;
+    } else {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (v & biSystemMenu)
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if ((v & biMinimize) && borderStyle_ != bsDialog)
+            flags |= Qt::WindowMinimizeButtonHint;
+        if ((v & biMaximize) && borderStyle_ != bsDialog)
+            flags |= Qt::WindowMaximizeButtonHint;
+    }
+    const bool wasVisible = window_->isVisible();
+    window_->setWindowFlags(flags);
+    if (wasVisible)
+        window_->show();
+}
+
+void TForm::SetMenu(TMainMenu* menu)
+{
+    menu_ = menu;
+    if (!menuBar_) {
+        menuBar_ = new QMenuBar(window_);
+        menuBar_->setNativeMenuBar(false);
+        menuBar_->setFixedHeight(19);
+    }
+    menu->AttachTo(menuBar_);
+    LayoutFrame();
+}
+
+void TForm::SetTransparentColor(bool v)
+{
+    transparentColor_ = v;
+    if (v)
+        layered_ = {true, transparentColorValue_, 0, 1};
+}
+
+void TForm::SetTransparentColorValue(TColor c)
+{
+    transparentColorValue_ = c;
+    if (transparentColor_)
+        layered_ = {true, c, 0, 1};
+}
+
+void TForm::SetIcon(const QIcon& icon)
+{
+    window_->setWindowIcon(icon);
+}
+
+void TForm::ApplyCaption()
+{
+    window_->setWindowTitle(Caption());
+}
+
+TWindowState TForm::WindowState() const
+{
+    if (window_->windowState() & Qt::WindowMinimized)
+        return wsMinimized;
+    if (window_->windowState() & Qt::WindowMaximized)
+        return wsMaximized;
+    return wsNormal;
+}
+
+void TForm::SetWindowState(TWindowState state)
+{
+    Qt::WindowStates s = Qt::WindowNoState;
+    if (state == wsMinimized)
+        s = Qt::WindowMinimized;
+    if (state == wsMaximized) {
+        // a fixed frame still maximises; its controls keep their places
+        window_->setMinimumSize(0, 0);
+        window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        s = Qt::WindowMaximized;
+    }
+    window_->setWindowState(s);
+}
+
+void TForm::SetEnabled(bool enabled)
+{
+    enabledInput_ = enabled;
+    TControl::SetEnabled(enabled);
+    // The widget itself stays enabled so that nothing is drawn greyed; modality refuses the input.
+    window_->setEnabled(true);
+}
+
+void TForm::ShowFirstTime()
+{
+    shownBefore_ = true;
+    if (position_ == poScreenCenter) {
+        const int left = std::max(0, (Screen::Width() - width_) / 2);
+        const int top = std::max(0, (Screen::Height() - height_) / 2);
+        window_->move(left, top);
+    } else if (screenPosSet_) {
+        window_->move(screenLeft_, screenTop_);
+    }
+}
+
+void TForm::SetVisible(bool visible)
+{
+    if (visible == Visible() && visible == window_->isVisible())
+        return;
+    TControl::SetVisible(visible);
+    if (visible) {
+        if (!shownBefore_)
+            ShowFirstTime();
+        UpdateTabOrder();
+        window_->show();
+        window_->raise();
+        window_->activateWindow();
+    } else {
+        window_->hide();
+    }
+}
+
+void TForm::UpdateTabOrder()
+{
+    std::vector<TWinControl*> stops;
+    CollectTabStops(stops);
+    for (size_t i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1]->Widget(), stops[i]->Widget());
+}
+
+void TForm::FocusFirstControl()
+{
+    if (QWidget* focus = window_->focusWidget(); focus && focus != window_)
+        return;
+    if (activeControl_ && activeControl_->CanFocus()) {
+        activeControl_->SetFocus();
+        return;
+    }
+    std::vector<TWinControl*> stops;
+    CollectTabStops(stops);
+    for (TWinControl* c : stops)
+        if (c->CanFocus()) {
+            c->SetFocus();
+            return;
+        }
+}
+
+bool TForm::WidgetEvent(QObject* target, QEvent* event)
+{
+    if (target == window_ && event->type() == QEvent::WindowActivate && activeControl_ &&
+        activeControl_->CanFocus())
+        activeControl_->SetFocus();
+    return TWinControl::WidgetEvent(target, event);
+}
+
+TModalResult TForm::ShowModal()
+{
+    if (Visible() || Modal())
+        throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
+    std::vector<TForm*> disabled;
+    for (TForm* f : Application->Forms())
+        if (f != this && f->Enabled()) {
+            f->SetEnabled(false);
+            disabled.push_back(f);
+        }
+    window_->setWindowModality(Qt::ApplicationModal);
+    modalResult_ = mrNone;
+    SetVisible(true);
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    if (modalResult_ == mrNone && !Application->Terminated())
+        loop.exec(QEventLoop::DialogExec);
+    modalLoop_ = nullptr;
+    SetVisible(false);
+    window_->setWindowModality(Qt::NonModal);
+    for (TForm* f : disabled)
+        f->SetEnabled(true);
+    return modalResult_;
+}
+
+void TForm::SetModalResult(TModalResult r)
+{
+    modalResult_ = r;
+    if (modalLoop_ && r != mrNone)
+        modalLoop_->quit();
+}
+
+void TForm::Close()
+{
+    if (Modal()) {
+        SetModalResult(mrCancel);
+        return;
+    }
+    if (Application && Application->MainForm() == this)
+        Application->Terminate();
+    else
+        SetVisible(false);
+}
+
+void TForm::Update()
+{
+    window_->repaint();
+    // A window shown for the first time is only drawn once the system has mapped it.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    window_->repaint();
+}
+
+void TForm::DoCreate()
+{
+    CallEvent(OnCreate, this);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class TApplication::Router : public QObject {
+public:
+    explicit Router(TApplication* app) : app_(app) {}
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        bool consumed = false;
+        CallGuarded([&] { consumed = Route(target, event); });
+        return consumed;
+    }
+
+private:
+    bool Route(QObject* target, QEvent* event)
+    {
+        if (event->type() == QEvent::ApplicationPaletteChange && target == qApp) {
+            SystemPalette::Reload();
+            for (TForm* f : app_->Forms())
+                Reapply(f);
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (qobject_cast<QMenu*>(target) || (qobject_cast<QMenuBar*>(target) && QApplication::activePopupWidget())) {
+            if (key->key() == Qt::Key_F1) {
+                if (QApplication::activePopupWidget())
+                    QApplication::activePopupWidget()->close();
+                app_->HelpContext(0);
+                return true;
+            }
+            return false;
+        }
+        QWidget* focus = QApplication::focusWidget();
+        if (focus ? target != focus : !(target->isWidgetType() && static_cast<QWidget*>(target)->isWindow()))
+            return false;
+        TControl* control = TControl::FromWidget(focus ? focus : static_cast<QWidget*>(target));
+        if (!control)
+            return false;
+        const Qt::KeyboardModifiers mods =
+            key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        const TShortCut shortcut = TShortCut(key->key()) | TShortCut(mods.toInt());
+        const bool menuKey = key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier);
+        for (TControl* c = control; c; c = c->Parent()) {
+            if (!c->PopupMenu())
+                continue;
+            if (menuKey && c == control) {
+                const QPoint at = c->Widget()->mapToGlobal(QPoint(0, 0));
+                c->PopupMenu()->Popup(at.x(), at.y());
+                return true;
+            }
+            if (c->PopupMenu()->IsShortCut(shortcut))
+                return true;
+        }
+        TForm* form = control->ParentForm();
+        if (!form)
+            form = dynamic_cast<TForm*>(control);
+        if (form && form->Menu() && form->Menu()->IsShortCut(shortcut))
+            return true;
+        TForm* main = app_->MainForm();
+        if (main && main != form && main->Enabled() && main->Menu() && main->Menu()->IsShortCut(shortcut))
+            return true;
+        return false;
+    }
+
+    static void Reapply(TControl* c)
+    {
+        c->ApplyAppearance();
+        if (auto* w = dynamic_cast<TWinControl*>(c))
+            for (TControl* child : w->Controls())
+                Reapply(child);
+    }
+
+    TApplication* app_;
+};
+
+TApplication::TApplication(TComponent* owner) : TComponent(owner), router_(std::make_unique<Router>(this))
+{
+    if (qApp)
+        qApp->installEventFilter(router_.get());
+    InstallFontSubstitutes();
+    SystemPalette::Reload();
+}
+
+TApplication::~TApplication()
+{
+    if (qApp)
+        qApp->removeEventFilter(router_.get());
+    DestroyComponents();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::SetIcon(const QIcon& icon)
+{
+    QApplication::setWindowIcon(icon);
+}
+
+void TApplication::Initialize() {}
+
+void TApplication::RegisterForm(TForm* form)
+{
+    forms_.push_back(form);
+}
+
+void TApplication::UnregisterForm(TForm* form)
+{
+    forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
+    minimizedForms_.erase(std::remove(minimizedForms_.begin(), minimizedForms_.end(), form), minimizedForms_.end());
+    if (mainForm_ == form)
+        mainForm_ = nullptr;
+}
+
+void TApplication::FormCreated(TForm* form)
+{
+    if (!mainForm_)
+        mainForm_ = form;
+    form->DoCreate();
+}
+
+TForm* TApplication::ActiveForm() const
+{
+    return dynamic_cast<TForm*>(TControl::FromWidget(QApplication::activeWindow()));
+}
+
+
+void TApplication::Run()
+{
+    running_ = true;
+    if (mainForm_ && !terminated_) {
+        switch (StartShowMode()) {
+        case 3:
+            mainForm_->SetWindowState(wsMaximized);
+            mainForm_->SetVisible(true);
+            break;
+        case 7:
+            mainForm_->SetWindowState(wsMinimized);
+            mainForm_->SetVisible(true);
+            mainForm_->SetWindowState(wsMinimized);
+            minimized_ = true;
+            break;
+        default:
+            mainForm_->SetVisible(true);
+            break;
+        }
+        if (!terminated_)
+            QApplication::exec();
+    }
+    running_ = false;
+    for (TForm* f : forms_)
+        f->Widget()->hide();
+}
+
+void TApplication::Terminate()
+{
+    terminated_ = true;
+    QCoreApplication::exit(0);
+}
+
+void TApplication::ProcessMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+void TApplication::Minimize()
+{
+    if (minimized_)
+        return;
+    minimized_ = true;
+    minimizedForms_.clear();
+    for (TForm* f : forms_)
+        if (f->Widget()->isVisible() && f->WindowState() != wsMinimized) {
+            minimizedForms_.push_back(f);
+            f->Widget()->showMinimized();
+        }
+}
+
+void TApplication::Restore()
+{
+    if (!minimized_)
+        return;
+    minimized_ = false;
+    const auto forms = minimizedForms_;
+    minimizedForms_.clear();
+    for (TForm* f : forms)
+        if (f->WindowState() == wsMinimized)
+            f->Widget()->showNormal();
+}
+
+void TApplication::FormRestored(TForm*)
+{
+    Restore();
+}
+
+bool TApplication::HelpCommand(unsigned command, quintptr data)
+{
+    TForm* active = ActiveForm();
+    QString file;
+    if (active && !active->HelpFile().isEmpty())
+        file = active->HelpFile();
+    else
+        file = helpFile_;
+    if (file.isEmpty() || !helpEngine_)
+        return false;
+#ifdef SUITE_HAVE_HELP
+    return helpEngine_->Help(file, command, data);
+#else
+    (void)command;
+    (void)data;
+    return false;
+#endif
+}
+
+bool TApplication::HelpContext(int context)
+{
+    return HelpCommand(1, quintptr(context));
+}
+
+QString TApplication::ErrorBoxText(const QString& message)
+{
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void TApplication::ShowException(const QString& message)
+{
+    if (errorBox_)
+        errorBox_->Show(title_, ErrorBoxText(message));
+}
+
+DialogHost* TApplication::Dialogs() const
+{
+    return dialogHost_ ? dialogHost_ : ProductionDialogHost();
+}

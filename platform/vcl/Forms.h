@@ -1,0 +1,188 @@
+#pragma once
+// Windows (forms) and the application object.
+#include "vcl/Controls.h"
+#include "vcl/Services.h"
+
+#include <QIcon>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TMainMenu;
+class QMenuBar;
+class QEventLoop;
+namespace help { class HelpEngine; }
+class DialogHost;
+
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
+enum TBorderIcon { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
+using TBorderIcons = unsigned;
+enum TPosition { poDesigned, poScreenCenter };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+using TModalResult = int;
+constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2;
+
+// What the window asked of the system's layered-window support (drawing stays opaque here).
+struct LayeredWindowCall {
+    bool made = false;
+    TColor key = 0;
+    unsigned alpha = 0;
+    unsigned flags = 0;  // 1: colour key, 2: alpha
+};
+
+class TForm : public TWinControl {
+public:
+    explicit TForm(TComponent* owner);
+    ~TForm() override;
+    QString ClassName() const override { return QStringLiteral("TForm"); }
+
+    QWidget* ClientWidget() const override;
+    int ClientWidth() const override;
+    int ClientHeight() const override;
+    void SetClientSize(int width, int height);
+    // Sets the outer size as the classic frame has it at 96 dpi; the client area is what that frame
+    // leaves, whatever frame the window manager draws around it.
+    void SetOuterSize(int width, int height);
+    void SetScreenPos(int left, int top);
+
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle v);
+    void SetBorderIcons(TBorderIcons v);
+    TPosition Position() const { return position_; }
+    void SetPosition(TPosition v) { position_ = v; }
+    TMainMenu* Menu() const { return menu_; }
+    void SetMenu(TMainMenu* menu);
+    void SetIcon(const QIcon& icon);
+    const QString& HelpFile() const { return helpFile_; }
+    void SetHelpFile(const QString& f) { helpFile_ = f; }
+    TWinControl* ActiveControl() const { return activeControl_; }
+    void SetActiveControl(TWinControl* c) { activeControl_ = c; }
+    // A colour-key transparency: the key is passed to the system as the raw colour value.
+    void SetTransparentColor(bool v);
+    void SetTransparentColorValue(TColor c);
+    const LayeredWindowCall& LayeredWindow() const { return layered_; }
+    TWindowState WindowState() const;
+    void SetWindowState(TWindowState state);
+
+    // Forms take their enabled state as the system does: input refused, nothing greyed.
+    void SetEnabled(bool enabled) override;
+    void SetVisible(bool visible) override;
+    // Shows the window modally; returns its modal result.
+    TModalResult ShowModal();
+    TModalResult ModalResult() const { return modalResult_; }
+    void SetModalResult(TModalResult r);
+    bool Modal() const { return modalLoop_ != nullptr; }
+    void Close();
+    void Update() override;
+
+    TNotifyEvent OnCreate;
+    // Called by the application object right after construction.
+    void DoCreate();
+    void UpdateTabOrder();
+
+protected:
+    TColor DefaultColor() const override { return clBtnFace; }
+    void ApplyCaption() override;
+    void ApplyBounds() override;
+    bool WidgetEvent(QObject* target, QEvent* event) override;
+
+private:
+    class Window;
+    void ShowFirstTime();
+    void LayoutFrame();
+    void FocusFirstControl();
+    Window* window_ = nullptr;
+    QWidget* client_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
+    TMainMenu* menu_ = nullptr;
+    TFormBorderStyle borderStyle_ = bsSizeable;
+    TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
+    TPosition position_ = poDesigned;
+    bool shownBefore_ = false;
+    bool enabledInput_ = true;
+    QString helpFile_;
+    TWinControl* activeControl_ = nullptr;
+    TModalResult modalResult_ = mrNone;
+    QEventLoop* modalLoop_ = nullptr;
+    int screenLeft_ = 0, screenTop_ = 0;
+    bool screenPosSet_ = false;
+    bool transparentColor_ = false;
+    TColor transparentColorValue_ = 0;
+    LayeredWindowCall layered_;
+};
+
+class TApplication : public TComponent {
+public:
+    explicit TApplication(TComponent* owner = nullptr);
+    ~TApplication() override;
+    QString ClassName() const override { return QStringLiteral("TApplication"); }
+
+    const QString& Title() const { return title_; }
+    void SetTitle(const QString& t) { title_ = t; }
+    const QString& HelpFile() const { return helpFile_; }
+    void SetHelpFile(const QString& f) { helpFile_ = f; }
+    void SetIcon(const QIcon& icon);
+
+    void Initialize();
+    template <class T>
+    void CreateForm(T*& reference)
+    {
+        T* form = new T(this);
+        reference = form;
+        FormCreated(form);
+    }
+    TForm* MainForm() const { return mainForm_; }
+    const std::vector<TForm*>& Forms() const { return forms_; }
+    TForm* ActiveForm() const;
+
+    // Applies the start show mode to the main window, then runs the message loop until terminated.
+    void Run();
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+    void ProcessMessages();
+    void Minimize();
+    void Restore();
+    bool Minimized() const { return minimized_; }
+    bool HelpCommand(unsigned command, quintptr data);
+    bool HelpContext(int context);
+
+    // The Error box: the message, a full stop when its last character sorts after '.', the title.
+    void ShowException(const QString& message);
+    static QString ErrorBoxText(const QString& message);
+
+    // Seams; the application does not own what is installed.
+    void SetErrorBox(ErrorBox* box) { errorBox_ = box; }
+    ErrorBox* GetErrorBox() const { return errorBox_; }
+    void SetHelpEngine(help::HelpEngine* engine) { helpEngine_ = engine; }
+    void SetDialogHost(DialogHost* host) { dialogHost_ = host; }
+    DialogHost* Dialogs() const;
+
+    // Internal: forms register here, key routing, palette changes.
+    void RegisterForm(TForm* form);
+    void UnregisterForm(TForm* form);
+    void FormRestored(TForm* form);
+
+private:
+    class Router;
+    void FormCreated(TForm* form);
+    QString title_;
+    QString helpFile_;
+    TForm* mainForm_ = nullptr;
+    std::vector<TForm*> forms_;
+    std::vector<TForm*> minimizedForms_;
+    bool terminated_ = false;
+    bool minimized_ = false;
+    bool running_ = false;
+    std::unique_ptr<Router> router_;
+    QtErrorBox defaultErrorBox_;
+    ErrorBox* errorBox_ = &defaultErrorBox_;
+    help::HelpEngine* helpEngine_ = nullptr;
+    DialogHost* dialogHost_ = nullptr;
+};
+
+extern TApplication* Application;
+
+namespace Screen {
+int Width();
+int Height();
+}  // namespace Screen

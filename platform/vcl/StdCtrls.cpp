@@ -1,0 +1,326 @@
+#include "vcl/StdCtrls.h"
+
+#include "system/SysUtils.h"
+#include "text/Cp1252.h"
+#include "text/TextFile.h"
+#include "text/TextLines.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetrics>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+TLabel::TLabel(TComponent* owner) : TControl(owner), label_(new QLabel)
+{
+    label_->setTextFormat(Qt::PlainText);
+    label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label_->setFocusPolicy(Qt::NoFocus);
+    SetWidget(label_);
+}
+
+void TLabel::ApplyCaption()
+{
+    label_->setText(Caption());
+}
+
+void TLabel::SetAutoSize(bool v)
+{
+    autoSize_ = v;
+    AdjustSize();
+}
+
+void TLabel::SetWordWrap(bool v)
+{
+    wordWrap_ = v;
+    label_->setWordWrap(v);
+    AdjustSize();
+}
+
+void TLabel::AdjustSize()
+{
+    if (!autoSize_)
+        return;
+    const QFontMetrics fm(Font()->ToQFont());
+    if (wordWrap_) {
+        const QRect r = fm.boundingRect(QRect(0, 0, std::max(1, width_), 100000), Qt::TextWordWrap, Caption());
+        SetBounds(left_, top_, width_, r.height());
+    } else {
+        SetBounds(left_, top_, fm.horizontalAdvance(Caption()), fm.height());
+    }
+}
+
+TStaticText::TStaticText(TComponent* owner) : TWinControl(owner), label_(new QLabel)
+{
+    label_->setTextFormat(Qt::PlainText);
+    label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label_->setFocusPolicy(Qt::NoFocus);
+    SetWidget(label_);
+}
+
+void TStaticText::ApplyCaption()
+{
+    label_->setText(Caption());
+}
+
+void TStaticText::SetBorderStyle(TStaticBorderStyle style)
+{
+    switch (style) {
+    case sbsNone: label_->setFrameStyle(QFrame::NoFrame); break;
+    case sbsSingle: label_->setFrameStyle(QFrame::Box | QFrame::Plain); break;
+    case sbsSunken: label_->setFrameStyle(QFrame::Panel | QFrame::Sunken); break;
+    }
+    AdjustSize();
+}
+
+void TStaticText::AdjustSize()
+{
+    if (!autoSize_)
+        return;
+    const QFontMetrics fm(Font()->ToQFont());
+    const int frame = 2 * label_->frameWidth();
+    SetBounds(left_, top_, fm.horizontalAdvance(Caption()) + frame, fm.height() + frame);
+}
+
+TButton::TButton(TComponent* owner) : TWinControl(owner), button_(new QPushButton)
+{
+    button_->setAutoDefault(false);
+    button_->setFocusPolicy(Qt::StrongFocus);
+    SetWidget(button_);
+    QObject::connect(button_, &QPushButton::clicked, [this] { Click(); });
+}
+
+void TButton::ApplyCaption()
+{
+    button_->setText(Caption());
+}
+
+TEdit::TEdit(TComponent* owner) : TWinControl(owner), edit_(new QLineEdit)
+{
+    edit_->setFocusPolicy(Qt::StrongFocus);
+    SetWidget(edit_);
+    SetColor(clWindow);
+    SetParentColor(false);
+}
+
+void TEdit::SetText(const QString& text)
+{
+    if (edit_->text() != text)
+        edit_->setText(text);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class TMemo::MemoLines : public TStrings {
+public:
+    explicit MemoLines(TMemo* memo) : memo_(memo) {}
+
+    int Count() const override
+    {
+        const QStringList& lines = Display();
+        int n = int(lines.size());
+        if (n > 0 && lines.back().isEmpty())
+            --n;
+        return n;
+    }
+    QString Strings(int index) const override
+    {
+        const QStringList& lines = Display();
+        return index >= 0 && index < lines.size() ? lines.at(index) : QString();
+    }
+    void Add(const QString& line) override
+    {
+        QTextCursor c(memo_->edit_->document());
+        c.movePosition(QTextCursor::End);
+        QString insert;
+        if (!memo_->edit_->document()->isEmpty() && !memo_->PlainText().endsWith(QLatin1Char('\n')))
+            insert += QLatin1Char('\n');
+        insert += line + QLatin1Char('\n');
+        c.insertText(insert);
+        memo_->edit_->moveCursor(QTextCursor::End);
+    }
+    void Clear() override { memo_->SetPlainText(QString()); }
+    QString Text() const override { return memo_->Text(); }
+    void SetText(const QString& text) override { memo_->SetText(text); }
+    void LoadFromFile(const QString& fileName) override
+    {
+        const QByteArray bytes = text::LoadFileBytes(fileName);
+        const QString text = text::AdjustLineBreaksToParagraphs(bytes);
+        if (memo_->edit_->document()->characterCount() - 1 == text.size() && memo_->PlainText() == text)
+            return;
+        memo_->SetPlainText(text);
+    }
+    void SaveToFile(const QString& fileName) override
+    {
+        text::SaveFileBytes(fileName, text::JoinLinesCrLf(memo_->PlainText()));
+    }
+
+    void Invalidate() { valid_ = false; }
+
+private:
+    const QStringList& Display() const
+    {
+        if (!valid_) {
+            cache_ = memo_->DisplayLines();
+            valid_ = true;
+        }
+        return cache_;
+    }
+    TMemo* memo_;
+    mutable QStringList cache_;
+    mutable bool valid_ = false;
+};
+
+TMemo::TMemo(TComponent* owner) : TWinControl(owner), edit_(new QPlainTextEdit), lines_(std::make_unique<MemoLines>(this))
+{
+    edit_->setFocusPolicy(Qt::StrongFocus);
+    edit_->setTabChangesFocus(true);
+    edit_->setContextMenuPolicy(Qt::NoContextMenu);
+    edit_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    edit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit_->document()->setDocumentMargin(1);
+    SetWidget(edit_);
+    SetColor(clWindow);
+    SetParentColor(false);
+    QObject::connect(edit_->document(), &QTextDocument::contentsChange,
+                     [this](int position, int, int added) {
+                         lines_->Invalidate();
+                         if (!loading_ && added > 0)
+                             FilterToCodePage(position, added);
+                     });
+}
+
+TMemo::~TMemo() = default;
+
+TStrings* TMemo::Lines() const
+{
+    return lines_.get();
+}
+
+void TMemo::FilterToCodePage(int position, int added)
+{
+    QTextDocument* doc = edit_->document();
+    QTextCursor c(doc);
+    c.setPosition(position);
+    c.setPosition(std::min(position + added, doc->characterCount() - 1), QTextCursor::KeepAnchor);
+    const QString inserted = c.selectedText();
+    bool clean = true;
+    for (QChar ch : inserted)
+        if (ch != QChar::ParagraphSeparator && !text::IsCp1252(ch.unicode())) {
+            clean = false;
+            break;
+        }
+    if (clean)
+        return;
+    QString fixed;
+    for (qsizetype i = 0; i < inserted.size(); ++i) {
+        const QChar ch = inserted.at(i);
+        if (ch == QChar::ParagraphSeparator)
+            fixed += QLatin1Char('\n');
+        else if (text::IsCp1252(ch.unicode()))
+            fixed += ch;
+        else {
+            fixed += QLatin1Char('?');
+            if (ch.isHighSurrogate() && i + 1 < inserted.size() && inserted.at(i + 1).isLowSurrogate())
+                ++i;
+        }
+    }
+    loading_ = true;
+    c.insertText(fixed);
+    loading_ = false;
+}
+
+QString TMemo::PlainText() const
+{
+    return edit_->toPlainText();
+}
+
+void TMemo::SetPlainText(const QString& text)
+{
+    if (text.size() > text::MemoCapacity)
+        throw Exception(QString::fromLatin1(SysText::MemoTooLarge));
+    loading_ = true;
+    edit_->setPlainText(text);
+    loading_ = false;
+}
+
+QString TMemo::Text() const
+{
+    QString t = PlainText();
+    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return t;
+}
+
+void TMemo::SetText(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (t == PlainText())
+        return;
+    SetPlainText(t);
+}
+
+void TMemo::SetScrollBars(TScrollStyle style)
+{
+    edit_->setVerticalScrollBarPolicy(style == ssVertical || style == ssBoth ? Qt::ScrollBarAlwaysOn
+                                                                             : Qt::ScrollBarAlwaysOff);
+    edit_->setHorizontalScrollBarPolicy(style == ssHorizontal || style == ssBoth ? Qt::ScrollBarAlwaysOn
+                                                                                 : Qt::ScrollBarAlwaysOff);
+}
+
+void TMemo::SetWordWrap(bool v)
+{
+    wordWrap_ = v;
+    edit_->setLineWrapMode(v ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    lines_->Invalidate();
+}
+
+void TMemo::SetWantTabs(bool v)
+{
+    edit_->setTabChangesFocus(!v);
+}
+
+QStringList TMemo::DisplayLines() const
+{
+    QStringList out;
+    const QTextDocument* doc = edit_->document();
+    const qreal margin = doc->documentMargin();
+    const qreal width = edit_->viewport()->width() - 2 * margin;
+    QTextOption option = doc->defaultTextOption();
+    option.setWrapMode(wordWrap_ ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const QString text = b.text();
+        if (!wordWrap_ || text.isEmpty()) {
+            out << text;
+            continue;
+        }
+        QTextLayout layout(text, edit_->font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max<qreal>(1, width));
+            out << text.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+    }
+    return out;
+}
+
+int TMemo::CaretLine() const
+{
+    return edit_->textCursor().blockNumber();
+}
+
+TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner), box_(new QGroupBox)
+{
+    box_->setFocusPolicy(Qt::NoFocus);
+    SetWidget(box_);
+}
+
+void TGroupBox::ApplyCaption()
+{
+    box_->setTitle(Caption());
+}

@@ -1,0 +1,146 @@
+#pragma once
+// Labels, static text, buttons, edit boxes, memos and group boxes.
+#include "vcl/Controls.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QGroupBox>
+
+class TMemo;
+
+class TLabel : public TControl {
+public:
+    explicit TLabel(TComponent* owner);
+    QString ClassName() const override { return QStringLiteral("TLabel"); }
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool v);
+    void SetWordWrap(bool v);
+    QLabel* Label() const { return label_; }
+
+protected:
+    void ApplyCaption() override;
+    void AdjustSize() override;
+
+private:
+    QLabel* label_;
+    bool autoSize_ = true;
+    bool wordWrap_ = false;
+};
+
+enum TStaticBorderStyle { sbsNone, sbsSingle, sbsSunken };
+
+class TStaticText : public TWinControl {
+public:
+    explicit TStaticText(TComponent* owner);
+    QString ClassName() const override { return QStringLiteral("TStaticText"); }
+    void SetBorderStyle(TStaticBorderStyle style);
+    void SetAutoSize(bool v) { autoSize_ = v; AdjustSize(); }
+
+protected:
+    void ApplyCaption() override;
+    void AdjustSize() override;
+
+private:
+    QLabel* label_;
+    bool autoSize_ = true;
+};
+
+class TButton : public TWinControl {
+public:
+    explicit TButton(TComponent* owner);
+    QString ClassName() const override { return QStringLiteral("TButton"); }
+    QPushButton* Button() const { return button_; }
+
+protected:
+    void ApplyCaption() override;
+
+private:
+    QPushButton* button_;
+};
+
+class TEdit : public TWinControl {
+public:
+    explicit TEdit(TComponent* owner);
+    QString ClassName() const override { return QStringLiteral("TEdit"); }
+    QString Text() const { return edit_->text(); }
+    void SetText(const QString& text);
+    void SelectAll() { edit_->selectAll(); }
+    QString SelText() const { return edit_->selectedText(); }
+    QLineEdit* LineEdit() const { return edit_; }
+
+protected:
+    TColor DefaultColor() const override { return clWindow; }
+    QList<QPalette::ColorRole> BackgroundRoles() const override { return {QPalette::Base}; }
+    bool FillsBackground() const override { return false; }
+
+private:
+    QLineEdit* edit_;
+};
+
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// The lines of a memo. Count and Strings are the lines as the memo shows them, so a paragraph
+// that the memo wraps counts as several; Text is the memo's text, lines joined with CR LF.
+class TStrings {
+public:
+    virtual ~TStrings() = default;
+    virtual int Count() const = 0;
+    virtual QString Strings(int index) const = 0;
+    virtual void Add(const QString& line) = 0;
+    virtual void Clear() = 0;
+    virtual QString Text() const = 0;
+    virtual void SetText(const QString& text) = 0;
+    virtual void LoadFromFile(const QString& fileName) = 0;
+    virtual void SaveToFile(const QString& fileName) = 0;
+};
+
+class TMemo : public TWinControl {
+public:
+    explicit TMemo(TComponent* owner);
+    ~TMemo() override;
+    QString ClassName() const override { return QStringLiteral("TMemo"); }
+
+    TStrings* Lines() const;
+    // Text with CR LF between lines, as the platform reads it.
+    QString Text() const;
+    void SetText(const QString& text);
+    void SetScrollBars(TScrollStyle style);
+    void SetWordWrap(bool v);
+    bool WordWrap() const { return wordWrap_; }
+    void SetWantTabs(bool v);
+    QPlainTextEdit* Editor() const { return edit_; }
+
+    // The memo's text with '\n' between lines, and its replacement without conversion.
+    QString PlainText() const;
+    void SetPlainText(const QString& text);
+    // The lines as the memo shows them at its current width.
+    QStringList DisplayLines() const;
+    int CaretLine() const;
+
+protected:
+    TColor DefaultColor() const override { return clWindow; }
+    QList<QPalette::ColorRole> BackgroundRoles() const override { return {QPalette::Base}; }
+    bool FillsBackground() const override { return false; }
+
+private:
+    class MemoLines;
+    void FilterToCodePage(int position, int added);
+    QPlainTextEdit* edit_;
+    std::unique_ptr<MemoLines> lines_;
+    bool wordWrap_ = true;
+    bool loading_ = false;
+};
+
+class TGroupBox : public TWinControl {
+public:
+    explicit TGroupBox(TComponent* owner);
+    QString ClassName() const override { return QStringLiteral("TGroupBox"); }
+
+protected:
+    void ApplyCaption() override;
+
+private:
+    QGroupBox* box_;
+};

@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 #include <algorithm>
 #include <cstdlib>
 
@@ -192,6 +193,8 @@ void TForm::SetMenu(TMainMenu* menu)
         menuBar_ = new QMenuBar(window_);
         menuBar_->setNativeMenuBar(false);
         menuBar_->setFixedHeight(19);
+        // the classic menu bar is 19 pixels high; Qt's default item padding needs more
+        menuBar_->setStyleSheet(QStringLiteral("QMenuBar { padding: 0px; } QMenuBar::item { padding: 1px 6px; }"));
     }
     menu->AttachTo(menuBar_);
     LayoutFrame();
@@ -255,6 +258,9 @@ void TForm::SetEnabled(bool enabled)
 void TForm::ShowFirstTime()
 {
     shownBefore_ = true;
+    // moving a window clears its maximised state
+    if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))
+        return;
     if (position_ == poScreenCenter) {
         const int left = std::max(0, (Screen::Width() - width_) / 2);
         const int top = std::max(0, (Screen::Height() - height_) / 2);
@@ -360,9 +366,9 @@ void TForm::Close()
 
 void TForm::Update()
 {
-    window_->repaint();
-    // A window shown for the first time is only drawn once the system has mapped it.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // A window shown for the first time is drawn only once the system has mapped it: wait for
+    // that, taking window-system events only, so that no timer or posted event runs yet.
+    QWindowSystemInterface::flushWindowSystemEvents(QEventLoop::ExcludeUserInputEvents);
     window_->repaint();
 }
 
@@ -447,7 +453,8 @@ private:
     TApplication* app_;
 };
 
-TApplication::TApplication(TComponent* owner) : TComponent(owner), router_(std::make_unique<Router>(this))
+TApplication::TApplication(TComponent* owner)
+    : TComponent(owner), router_(std::make_unique<Router>(this)), startShowMode_(::StartShowMode())
 {
     if (qApp)
         qApp->installEventFilter(router_.get());
@@ -501,7 +508,7 @@ void TApplication::Run()
 {
     running_ = true;
     if (mainForm_ && !terminated_) {
-        switch (StartShowMode()) {
+        switch (startShowMode_) {
         case 3:
             mainForm_->SetWindowState(wsMaximized);
             mainForm_->SetVisible(true);

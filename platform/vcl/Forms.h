@@ -155,6 +155,9 @@ public:
     ErrorBox* GetErrorBox() const { return errorBox_; }
     void SetHelpEngine(help::HelpEngine* engine) { helpEngine_ = engine; }
     void SetDialogHost(DialogHost* host) { dialogHost_ = host; }
+    // The show mode the process was started with (taken from the start-up information).
+    unsigned StartShowMode() const { return startShowMode_; }
+    void SetStartShowMode(unsigned mode) { startShowMode_ = mode; }
     DialogHost* Dialogs() const;
 
     // Internal: forms register here, key routing, palette changes.
@@ -178,6 +181,7 @@ private:
     ErrorBox* errorBox_ = &defaultErrorBox_;
     help::HelpEngine* helpEngine_ = nullptr;
     DialogHost* dialogHost_ = nullptr;
+    unsigned startShowMode_;
 };
 
 extern TApplication* Application;

@@ -86,7 +86,9 @@ void TMenuItem::Refresh()
     action_->setText(DisplayCaption());
     action_->setEnabled(enabled_);
     action_->setVisible(visible_);
-    if (menu_ && menu_->Images() && imageIndex_ >= 0)
+    // a menu bar shows its items' captions; their images show only inside the menus
+    const bool onBar = parentItem_ && !parentItem_->parentItem_;
+    if (menu_ && menu_->Images() && imageIndex_ >= 0 && !onBar)
         action_->setIcon(menu_->Images()->Icon(imageIndex_));
 }
 

@@ -177,7 +177,6 @@ TMemo::TMemo(TComponent* owner) : TWinControl(owner), edit_(new QPlainTextEdit),
 {
     edit_->setFocusPolicy(Qt::StrongFocus);
     edit_->setTabChangesFocus(true);
-    edit_->setContextMenuPolicy(Qt::NoContextMenu);
     edit_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     edit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     edit_->document()->setDocumentMargin(1);

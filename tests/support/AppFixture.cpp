@@ -1,6 +1,10 @@
 #include "AppFixture.h"
 
+#include "vcl/ComCtrls.h"
+
 #include <QApplication>
+#include <QEvent>
+#include <set>
 #include <QStyleFactory>
 
 void EnsureQApplication()
@@ -55,10 +59,50 @@ void AppTest::SetUp()
     Application = new TApplication;
     Application->SetErrorBox(&errors);
     Application->SetDialogHost(&dialogs);
+    Application->SetHelpEngine(&help);
+    Application->SetStartShowMode(10);
 }
 
 void AppTest::TearDown()
 {
     delete Application;
     Application = nullptr;
+}
+
+ProgressWatcher::ProgressWatcher()
+{
+    qApp->installEventFilter(this);
+}
+
+ProgressWatcher::~ProgressWatcher()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool ProgressWatcher::eventFilter(QObject* target, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && target->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(target);
+        if (auto* bar = dynamic_cast<TProgressBar*>(TControl::FromWidget(w)); bar && bar->Widget() == w)
+            steps.push_back({bar->Max(), bar->Position(), w->geometry(), bar->Smooth()});
+    }
+    return false;
+}
+
+int ProgressWatcher::Bars() const
+{
+    int bars = 0;
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (i == 0 || steps[i].position <= steps[i - 1].position)
+            ++bars;
+    return bars;
+}
+
+int ProgressBarsOn(TWinControl* form)
+{
+    int n = 0;
+    for (TControl* c : form->Controls())
+        if (dynamic_cast<TProgressBar*>(c))
+            ++n;
+    return n;
 }

@@ -3,6 +3,7 @@
 #include "vcl/Dialogs.h"
 #include "vcl/Forms.h"
 #include "vcl/Services.h"
+#include "RecordingHelpEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -48,4 +49,24 @@ protected:
 
     RecordingErrorBox errors;
     ScriptedDialogHost dialogs;
+    RecordingHelpEngine help;
 };
+
+// Records every progress bar step as it is drawn: the bar's range, position and place.
+class ProgressWatcher : public QObject {
+public:
+    struct Step {
+        int max, position;
+        QRect geometry;
+        bool smooth;
+    };
+    ProgressWatcher();
+    ~ProgressWatcher() override;
+    bool eventFilter(QObject* target, QEvent* event) override;
+    std::vector<Step> steps;
+    // The bars that were drawn, one entry per bar.
+    int Bars() const;
+};
+
+// Every TProgressBar still alive on the form.
+int ProgressBarsOn(TWinControl* form);

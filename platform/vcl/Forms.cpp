@@ -18,6 +18,8 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QWindow>
+#include <QElapsedTimer>
+#include <QThread>
 #include <qpa/qwindowsysteminterface.h>
 #include <algorithm>
 #include <cstdlib>
@@ -366,8 +368,14 @@ void TForm::Close()
 
 void TForm::Update()
 {
-    // A window shown for the first time is drawn only once the system has mapped it: wait for
-    // that, taking window-system events only, so that no timer or posted event runs yet.
+    // A window shown for the first time is drawn only once the system has mapped it; until then
+    // take the window system's events (bounded), nothing else has been set going yet.
+    QElapsedTimer waited;
+    waited.start();
+    while (window_->windowHandle() && !window_->windowHandle()->isExposed() && waited.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(1);
+    }
     QWindowSystemInterface::flushWindowSystemEvents(QEventLoop::ExcludeUserInputEvents);
     window_->repaint();
 }

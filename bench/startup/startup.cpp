@@ -1,0 +1,87 @@
+// Measures, under an X server, how long a program takes from its start until its main window is
+// mapped, by watching the root window's map notifications. Usage (inside xvfb-run):
+//   bench_startup <runs> <title-prefix> <program> [<title-prefix> <program> ...]
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+std::string Title(Display* d, Window w)
+{
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(d, w, &name) && name) {
+        title = name;
+        XFree(name);
+    }
+    return title;
+}
+
+double Once(Display* d, const char* prefix, const char* program)
+{
+    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    XSync(d, True);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    char* argv[] = {const_cast<char*>(program), nullptr};
+    if (posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0)
+        return -1;
+    double ms = -1;
+    while (ms < 0) {
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type != MapNotify)
+            continue;
+        const std::string title = Title(d, e.xmap.window);
+        if (title.rfind(prefix, 0) == 0)
+            ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(30))
+            break;
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return ms;
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 4 || (argc - 2) % 2 != 0) {
+        std::fprintf(stderr, "usage: %s runs title-prefix program [title-prefix program ...]\n", argv[0]);
+        return 2;
+    }
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+        std::fprintf(stderr, "no X display\n");
+        return 2;
+    }
+    const int runs = std::atoi(argv[1]);
+    std::vector<double> medians;
+    for (int p = 2; p + 1 < argc; p += 2) {
+        Once(d, argv[p], argv[p + 1]);  // warm the file cache
+        std::vector<double> times;
+        for (int i = 0; i < runs; ++i)
+            times.push_back(Once(d, argv[p], argv[p + 1]));
+        std::sort(times.begin(), times.end());
+        const double median = times[times.size() / 2];
+        medians.push_back(median);
+        std::printf("%-40s median %8.1f ms  (min %.1f, max %.1f, %d runs)\n", argv[p + 1], median, times.front(),
+                    times.back(), runs);
+    }
+    for (size_t i = 1; i < medians.size(); ++i)
+        std::printf("ratio %s / %s: %.2f\n", argv[2 + 2 * i + 1], argv[3], medians[i] / medians[0]);
+    XCloseDisplay(d);
+    return 0;
+}

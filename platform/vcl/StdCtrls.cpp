@@ -233,7 +233,10 @@ void TMemo::FilterToCodePage(int position, int added)
 
 QString TMemo::PlainText() const
 {
-    return edit_->toPlainText();
+    // raw text: toPlainText() would turn a no-break space into a blank
+    QString text = edit_->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
 }
 
 void TMemo::SetPlainText(const QString& text)

@@ -1,0 +1,28 @@
+#pragma once
+// Line ends of single-byte text files. A file's lines are separated by CR LF, a lone CR or a
+// lone LF (LF followed by CR is two line ends); only the bytes before the first zero byte count.
+// An area holds the lines as paragraphs; its text is the lines joined with CR LF.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace text {
+
+// The most characters an area's text may hold, counted with CR LF between lines.
+inline constexpr qsizetype MemoCapacity = qsizetype(256) * 1024 * 1024;
+
+// The file's text decoded, with '\n' between lines, for QPlainTextEdit::setPlainText.
+// Throws Exception(SysText::MemoTooLarge) when the text exceeds MemoCapacity.
+QString AdjustLineBreaksToParagraphs(const QByteArray& bytes);
+
+// The file's lines; a text ending in a line end ends with an empty line; an empty text has no
+// lines. Same capacity rule.
+QStringList SplitTextLines(const QByteArray& bytes);
+
+// The bytes to save from an area's text: every '\n', CR LF, lone CR, U+2028 and U+2029 becomes
+// CR LF, nothing is added after the last line, characters outside the code page become '?'.
+QByteArray JoinLinesCrLf(const QString& plainText);
+// The lines joined with CR LF, nothing after the last one.
+QByteArray JoinLinesCrLf(const QStringList& lines);
+
+}  // namespace text

@@ -1,0 +1,233 @@
+#include "web/WebView.h"
+
+#include "system/SysUtils.h"
+#include "web/Fetch.h"
+
+#include <QImage>
+#include <QStringDecoder>
+#include <QTextDocument>
+#include <QtDebug>
+
+#include <exception>
+#include <optional>
+
+namespace web {
+namespace {
+
+bool IsWebScheme(const QUrl& url)
+{
+    return url.scheme() == u"http" || url.scheme() == u"https";
+}
+
+// Something to show for a picture that has not arrived or never will. It must not be null:
+// the document would then look for a local file of that name.
+QImage PicturePlaceholder()
+{
+    QImage image(1, 1, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QByteArray CharsetOf(const QByteArray& contentType)
+{
+    for (const QByteArray& part : contentType.split(';')) {
+        const QByteArray item = part.trimmed();
+        if (item.toLower().startsWith("charset="))
+            return item.mid(8).trimmed().replace('"', "");
+    }
+    return {};
+}
+
+QString DecodeText(const QByteArray& body, const QByteArray& contentType, bool html)
+{
+    std::optional<QStringConverter::Encoding> encoding = QStringConverter::Utf8;
+    const QByteArray charset = CharsetOf(contentType);
+    if (!charset.isEmpty())
+        encoding = QStringConverter::encodingForName(charset.constData());
+    else if (html)
+        encoding = QStringConverter::encodingForHtml(body);
+    // A single-byte code page Qt does not know is nearer to Latin-1 than to anything else.
+    QStringDecoder decoder(encoding.value_or(QStringConverter::Latin1));
+    return decoder.decode(body);
+}
+
+QString RefusalFor(const QString& given, qint32* code)
+{
+    const QString address = given.trimmed();
+    if (address.isEmpty()) {
+        *code = INET_E_INVALID_URL;
+        return QStringLiteral("No address was given.");
+    }
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative()) {
+        *code = INET_E_INVALID_URL;
+        return QStringLiteral("The address \"%1\" is not a valid web address.").arg(address);
+    }
+    if (!IsWebScheme(url)) {
+        *code = INET_E_UNKNOWN_PROTOCOL;
+        return QStringLiteral("The address \"%1\" does not use http or https.").arg(address);
+    }
+    if (url.host().isEmpty()) {
+        *code = INET_E_INVALID_URL;
+        return QStringLiteral("The address \"%1\" is not a valid web address.").arg(address);
+    }
+    *code = S_OK;
+    return {};
+}
+
+template <typename F>
+void Guarded(const char* where, F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        qWarning("web: %s: %s", where, e.what());
+    } catch (...) {
+        qWarning("web: %s failed", where);
+    }
+}
+
+}  // namespace
+
+WebView::WebView(QWidget* parent) : QTextBrowser(parent), timeoutMs_(DefaultRequestTimeoutMs)
+{
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this,
+            [this](const QUrl& link) { Guarded("link", [&] { FollowLink(link); }); });
+}
+
+WebView::~WebView()
+{
+    DropPictures();
+    if (page_)
+        page_->Abort();
+}
+
+qint32 WebView::Navigate(const QString& url)
+{
+    qint32 code = S_OK;
+    lastError_ = RefusalFor(url, &code);
+    if (code == S_OK)
+        Load(QUrl(url.trimmed(), QUrl::StrictMode));
+    return code;
+}
+
+QString WebView::LastErrorDescription() const
+{
+    return lastError_;
+}
+
+int WebView::RequestCount() const
+{
+    return requestCount_;
+}
+
+void WebView::SetRequestTimeout(int milliseconds)
+{
+    timeoutMs_ = milliseconds;
+}
+
+void WebView::Load(const QUrl& url)
+{
+    if (page_) {
+        page_->Abort();
+        page_->deleteLater();
+    }
+    ++requestCount_;
+    page_ = new Fetch(network_, url, timeoutMs_, [this, url](const FetchResult& result) {
+        Guarded("page", [&] { PageArrived(url, result); });
+    }, this);
+}
+
+void WebView::PageArrived(const QUrl& requested, const FetchResult& result)
+{
+    page_->deleteLater();
+    page_ = nullptr;
+    if (!result.ok) {
+        ShowFailure(requested, result.reason);
+        return;
+    }
+    DropPictures();
+    pageUrl_ = result.url;
+    document()->setBaseUrl(pageUrl_);
+    if (result.contentType.toLower().startsWith("text/plain"))
+        setPlainText(DecodeText(result.body, result.contentType, false));
+    else
+        setHtml(DecodeText(result.body, result.contentType, true));
+    emit PageLoaded(true);
+}
+
+void WebView::ShowFailure(const QUrl& url, const QString& reason)
+{
+    DropPictures();
+    pageUrl_ = url;
+    document()->setBaseUrl(pageUrl_);
+    setHtml(QStringLiteral("<h3>The page cannot be displayed</h3><p>%1</p><p>%2</p>")
+                .arg(url.toDisplayString().toHtmlEscaped(), reason.toHtmlEscaped()));
+    emit PageLoaded(false);
+}
+
+void WebView::FollowLink(const QUrl& link)
+{
+    const QUrl target = pageUrl_.resolved(link);
+    if (!IsWebScheme(target) || target.host().isEmpty())
+        return;
+    if (target.hasFragment() && target.adjusted(QUrl::RemoveFragment) == pageUrl_.adjusted(QUrl::RemoveFragment)) {
+        scrollToAnchor(target.fragment());
+        return;
+    }
+    Load(target);
+}
+
+QVariant WebView::loadResource(int type, const QUrl& name)
+{
+    if (type != QTextDocument::ImageResource)
+        return type == QTextDocument::StyleSheetResource ? QVariant(QString()) : QVariant(QByteArray());
+
+    const QUrl url = pageUrl_.resolved(name);
+    if (IsWebScheme(url) && !url.host().isEmpty() && !picturesLoading_.contains(url)) {
+        picturesLoading_.insert(url, new Fetch(network_, url, timeoutMs_, [this, url](const FetchResult& result) {
+            Guarded("picture", [&] { PictureArrived(url, result); });
+        }, this));
+    }
+    return PicturePlaceholder();
+}
+
+void WebView::PictureArrived(const QUrl& url, const FetchResult& result)
+{
+    if (Fetch* fetch = picturesLoading_.value(url))
+        fetch->deleteLater();
+    // The entry stays, finished, so that a picture is asked for once per page.
+    picturesLoading_[url] = nullptr;
+    QImage image;
+    if (!result.ok || !image.loadFromData(result.body))
+        return;
+    document()->addResource(QTextDocument::ImageResource, url, image);
+    document()->markContentsDirty(0, document()->characterCount());
+    viewport()->update();
+}
+
+void WebView::DropPictures()
+{
+    for (Fetch* fetch : std::as_const(picturesLoading_)) {
+        if (fetch) {
+            fetch->Abort();
+            fetch->deleteLater();
+        }
+    }
+    picturesLoading_.clear();
+}
+
+QString OleErrorText(qint32 code, const QString& description)
+{
+    qsizetype end = description.size();
+    while (end > 0 && (description[end - 1] == u'.' || description[end - 1] <= u' '))
+        --end;
+    if (end > 0)
+        return description.left(end);
+    return QString::fromLatin1(SysText::OleError)
+        .arg(QStringLiteral("%1").arg(static_cast<quint32>(code), 8, 16, QLatin1Char('0')));
+}
+
+}  // namespace web

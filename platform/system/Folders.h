@@ -1,0 +1,26 @@
+#pragma once
+// Reading a folder for the folder and file lists.
+#include <QString>
+#include <QStringList>
+
+// Subfolders of `dir`, without hidden ("."-) names, sorted by name without regard to letter case.
+QStringList ListFolders(const QString& dir);
+
+// Ordinary files of `dir` matching `mask` ("*.rtf", "*.*", several separated by ";"), letter case
+// ignored, without hidden names, sorted like ListFolders.
+QStringList ListFiles(const QString& dir, const QString& mask);
+
+namespace sys {
+class FileMask {
+public:
+    explicit FileMask(const QString& masks);
+    bool matches(const QString& name) const;
+
+private:
+    QStringList patterns_;  // case-folded
+    bool matchesAll_ = false;
+};
+
+// In place: without regard to letter case, ties in code order.
+void sortByName(QStringList& names);
+}  // namespace sys

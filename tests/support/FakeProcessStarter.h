@@ -1,0 +1,20 @@
+#pragma once
+// Records program starts instead of starting anything; installed for its lifetime.
+#include "system/Process.h"
+
+#include <QList>
+
+class FakeProcessStarter : public ProcessStarter {
+public:
+    struct Call {
+        QString cmdLine;
+        unsigned showMode;
+    };
+
+    explicit FakeProcessStarter(unsigned result = 33);
+    ~FakeProcessStarter() override;
+    unsigned Start(const QString& cmdLine, unsigned showMode) override;
+
+    QList<Call> calls;
+    unsigned result;
+};

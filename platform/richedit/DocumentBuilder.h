@@ -1,0 +1,88 @@
+#pragma once
+// The document side of the RTF reader: gathers text into runs of one format, joins surrogate
+// pairs, decodes non-1252 bytes, and makes the blocks, through one QTextCursor.
+#include "richedit/CodePages.h"
+#include "richedit/Rtf.h"
+#include "richedit/RtfProps.h"
+
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class QTextDocument;
+
+namespace richedit::detail {
+
+// The text of the run being gathered; grows, never shrinks, between runs.
+class RunText {
+public:
+    bool empty() const { return size_ == 0; }
+    void clear() { size_ = 0; }
+    // Room for n more units at the end; commit() says how many were written.
+    char16_t* extend(qsizetype n);
+    void commit(qsizetype n) { size_ += n; }
+    void append(const char16_t* units, qsizetype n);
+    void appendKept(QStringView s);  // without the characters the document must not get
+    QString view() const;            // valid until the next change
+
+private:
+    std::vector<char16_t> units_;
+    qsizetype size_ = 0;
+};
+
+class DocumentBuilder {
+public:
+    // Empties the document; it stays in one edit block, without undo, until finish(). Text
+    // takes the properties that `chr` and `para` hold at the time: the parser's current ones.
+    DocumentBuilder(QTextDocument& doc, const DefaultFormat& def, const RtfTables& tables, const CharProps& chr,
+                    const ParaProps& para);
+
+    void bytes(const char* s, qsizetype n, int codePage);
+    void unit(char16_t u);
+    void paragraphEnd();
+    void finish();
+
+private:
+    void beginText();
+    void appendUnits(const char16_t* units, qsizetype n);
+    void settleSurrogate();
+    void flushBytes();
+    void flushRun();
+    void ensureBlock();
+    void settleBlock(const ParaProps& para);
+    void commitParagraph();
+    const QTextCharFormat& charFormat(const CharProps& p);
+    const QTextBlockFormat& blockFormat(const ParaProps& p);
+
+    QTextDocument& doc_;
+    const DefaultFormat& def_;
+    const RtfTables& tables_;
+    const CharProps& chr_;
+    const ParaProps& para_;
+    QTextCursor cursor_;
+    bool undo_;
+    CodePageDecoder decoder_;
+
+    std::unordered_map<CharProps, QTextCharFormat, CharPropsHash> formats_;
+    int formatsVersion_ = -1;
+    QTextBlockFormat blockFormat_;
+    ParaProps blockFormatProps_;
+    bool blockFormatValid_ = false;
+
+    CharProps runProps_;
+    RunText run_;
+    QString decoded_;
+    std::string pending_;  // bytes of a non-1252 page, decoded together so double-byte pairs join
+    int pendingCodePage_ = 1252;
+    char16_t highSurrogate_ = 0;
+
+    bool pendingParagraph_ = false;
+    bool blockSet_ = false;
+    ParaProps pendingPara_, lastPara_, blockPara_;
+};
+
+}  // namespace richedit::detail

@@ -1,0 +1,591 @@
+#include "richedit/Rtf.h"
+
+#include "richedit/CodePages.h"
+#include "richedit/DocumentBuilder.h"
+#include "richedit/Formats.h"
+#include "richedit/RtfProps.h"
+#include "richedit/RtfWords.h"
+
+#include <QTextDocument>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace richedit {
+namespace {
+
+using detail::CharProps;
+using detail::kDefaultHalfPoints;
+using detail::kReplacement;
+using detail::ParaProps;
+using detail::Word;
+using detail::WordInfo;
+
+// Groups nested deeper than this share the state of the deepest kept one.
+constexpr std::size_t kMaxDepth = 1024;
+constexpr std::size_t kMaxWordLetters = 32;
+constexpr int kMaxParamDigits = 10;
+
+enum class Dest : std::uint8_t { Text, Drop, FontTable, ColorTable, Skip };
+
+struct State {
+    CharProps chr;
+    ParaProps para;
+    int uc = 1;
+    Dest dest = Dest::Text;
+};
+
+struct Token {
+    std::string_view name;
+    bool hasParam = false;
+    int value = 0;
+};
+
+constexpr bool isLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+int hexValue(unsigned char c)
+{
+    if (isDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+constexpr std::array<bool, 256> kSpecial = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c : {'{', '}', '\\', '\r', '\n'})
+        t[c] = true;
+    return t;
+}();
+
+class Reader {
+public:
+    Reader(const char* begin, const char* end, QTextDocument& doc, const DefaultFormat& def)
+        : p_(begin), end_(end), builder_(doc, def, tables_, cur_.chr, cur_.para)
+    {
+    }
+
+    void run()
+    {
+        parse();
+        builder_.finish();
+    }
+
+private:
+    // ---- lexing
+
+    void parse()
+    {
+        while (p_ < end_ && !done_) {
+            switch (*p_) {
+            case '{':
+                ++p_;
+                openGroup();
+                break;
+            case '}':
+                ++p_;
+                done_ = closeGroup();
+                break;
+            case '\\':
+                ++p_;
+                if (p_ < end_ && isLetter(*p_))
+                    controlWord();
+                else
+                    controlSymbol();
+                break;
+            case '\r':
+            case '\n':
+                ++p_;
+                break;
+            default:
+                textSpan();
+            }
+        }
+    }
+
+    Token lexWord()
+    {
+        Token t;
+        const char* start = p_;
+        while (p_ < end_ && isLetter(*p_))
+            ++p_;
+        t.name = std::string_view(start, std::size_t(p_ - start));
+        bool negative = false;
+        if (p_ + 1 < end_ && *p_ == '-' && isDigit(p_[1])) {
+            negative = true;
+            ++p_;
+        }
+        std::int64_t value = 0;
+        for (int digits = 0; p_ < end_ && isDigit(*p_); ++p_, ++digits) {
+            if (digits < kMaxParamDigits)
+                value = value * 10 + (*p_ - '0');
+            t.hasParam = true;
+        }
+        if (p_ < end_ && *p_ == ' ')
+            ++p_;
+        t.value = int(std::clamp<std::int64_t>(negative ? -value : value, INT_MIN, INT_MAX));
+        return t;
+    }
+
+    void skipBinary(const Token& t)
+    {
+        const std::int64_t n = t.hasParam && t.value > 0 ? std::min<std::int64_t>(t.value, end_ - p_) : 0;
+        p_ += n;
+    }
+
+    void controlWord()
+    {
+        const Token t = lexWord();
+        const WordInfo* info = t.name.size() <= kMaxWordLetters ? detail::lookupWord(t.name) : nullptr;
+        if (info && info->word == Word::Binary)
+            skipBinary(t);
+        if (skip_ > 0) {
+            --skip_;
+            return;
+        }
+        if (star_) {
+            star_ = false;
+            enterSkip();
+            return;
+        }
+        if (info)
+            dispatch(*info, t);
+    }
+
+    void controlSymbol()
+    {
+        if (p_ >= end_)
+            return;
+        const unsigned char c = *p_++;
+        int byte = -1;
+        if (c == '\'' && end_ - p_ >= 2) {
+            const int hi = hexValue(*p_), lo = hexValue(p_[1]);
+            if (hi >= 0 && lo >= 0) {
+                byte = hi * 16 + lo;
+                p_ += 2;
+            }
+        }
+        if (skip_ > 0) {
+            --skip_;
+            return;
+        }
+        if (c == '*') {
+            star_ = true;
+            return;
+        }
+        star_ = false;
+        switch (c) {
+        case '\'':
+            if (byte >= 0) {
+                const char b = char(byte);
+                textBytes(&b, 1);
+            }
+            break;
+        case '\\':
+        case '{':
+        case '}': {
+            const char b = char(c);
+            textBytes(&b, 1);
+            break;
+        }
+        case '~': unit(0x00A0); break;
+        case '-': unit(0x00AD); break;
+        case '_': unit(0x2011); break;
+        case '\r':
+        case '\n': paragraph(); break;
+        default: break;
+        }
+    }
+
+    void textSpan()
+    {
+        const char* s = p_;
+        while (p_ < end_ && !kSpecial[static_cast<unsigned char>(*p_)])
+            ++p_;
+        star_ = false;
+        qsizetype n = p_ - s;
+        if (skip_ > 0) {
+            const qsizetype k = qsizetype(std::min<std::int64_t>(skip_, n));
+            s += k;
+            n -= k;
+            skip_ -= k;
+        }
+        if (n > 0)
+            textBytes(s, n);
+    }
+
+    // Consumes the rest of the current group up to (not including) its closing brace. Only
+    // braces, escapes and \bin blobs matter here.
+    void skipGroup()
+    {
+        std::size_t depth = 0;
+        while (p_ < end_) {
+            const unsigned char c = *p_;
+            if (c == '{') {
+                ++depth;
+                ++p_;
+            } else if (c == '}') {
+                if (depth == 0)
+                    return;
+                --depth;
+                ++p_;
+            } else if (c == '\\') {
+                ++p_;
+                if (p_ < end_ && isLetter(*p_)) {
+                    const Token t = lexWord();
+                    if (t.name == "bin")
+                        skipBinary(t);
+                } else if (p_ < end_) {
+                    ++p_;
+                }
+            } else {
+                ++p_;
+            }
+        }
+    }
+
+    void enterSkip()
+    {
+        // An unkept group has no state of its own to restore, so it must not leave one behind.
+        if (overflow_ == 0)
+            cur_.dest = Dest::Skip;
+        skipGroup();
+    }
+
+    void setDestination(Dest dest)
+    {
+        if (overflow_ > 0)
+            enterSkip();
+        else
+            cur_.dest = dest;
+    }
+
+    // ---- groups
+
+    void openGroup()
+    {
+        skip_ = 0;
+        star_ = false;
+        if (stack_.size() < kMaxDepth)
+            stack_.push_back(cur_);
+        else
+            ++overflow_;
+    }
+
+    // True once the outermost group has closed; what follows it is not read.
+    bool closeGroup()
+    {
+        skip_ = 0;
+        star_ = false;
+        if (overflow_ > 0) {
+            --overflow_;
+            return false;
+        }
+        if (stack_.empty())
+            return false;
+        const Dest closing = cur_.dest;
+        cur_ = stack_.back();
+        stack_.pop_back();
+        if (closing == Dest::FontTable && fontOpen_ && stack_.size() < fontDepth_)
+            finishFont();
+        if (closing == Dest::ColorTable && cur_.dest != Dest::ColorTable && colorSeen_)
+            finishColor();
+        return stack_.empty();
+    }
+
+    // ---- words
+
+    static bool toggle(const Token& t) { return !t.hasParam || t.value != 0; }
+    static int twips(const Token& t) { return t.hasParam ? std::clamp(t.value, -detail::kMaxTwips, detail::kMaxTwips) : 0; }
+
+    void dispatch(const WordInfo& info, const Token& t)
+    {
+        CharProps& chr = cur_.chr;
+        ParaProps& para = cur_.para;
+        switch (info.word) {
+        case Word::Urtf: utf8_ = true; break;
+        case Word::Ansi: docCodePage_ = 1252; break;
+        case Word::Mac: docCodePage_ = 10000; break;
+        case Word::Pc: docCodePage_ = 437; break;
+        case Word::Pca: docCodePage_ = 850; break;
+        case Word::AnsiCodePage:
+            if (t.hasParam && t.value > 0)
+                docCodePage_ = t.value;
+            break;
+        case Word::DefaultFont:
+            tables_.defaultFont = t.hasParam ? t.value : 0;
+            ++tables_.version;
+            break;
+
+        case Word::FontTable: setDestination(Dest::FontTable); break;
+        case Word::ColorTable:
+            setDestination(Dest::ColorTable);
+            colorSeen_ = false;
+            red_ = green_ = blue_ = 0;
+            break;
+        case Word::SkippedDestination: enterSkip(); break;
+        case Word::Object: setDestination(Dest::Drop); break;
+        case Word::Result:
+            if (cur_.dest == Dest::Drop)
+                cur_.dest = Dest::Text;
+            break;
+
+        case Word::Font:
+            if (cur_.dest == Dest::FontTable)
+                beginFont(t.hasParam ? t.value : 0);
+            else if (tables_.fonts.contains(t.value))
+                chr.font = t.value;
+            break;
+        case Word::FontCharset:
+            if (cur_.dest == Dest::FontTable && fontOpen_)
+                fontCharset_ = t.value;
+            break;
+        case Word::FontCodePage:
+            if (cur_.dest == Dest::FontTable && fontOpen_ && t.value > 0)
+                fontCodePage_ = t.value;
+            break;
+        case Word::Red:
+        case Word::Green:
+        case Word::Blue:
+            if (cur_.dest == Dest::ColorTable) {
+                const int v = std::clamp(t.value, 0, 255);
+                (info.word == Word::Red ? red_ : info.word == Word::Green ? green_ : blue_) = v;
+                colorSeen_ = true;
+            }
+            break;
+
+        case Word::Plain: chr = CharProps{}; break;
+        case Word::Bold: chr.bold = toggle(t); break;
+        case Word::Italic: chr.italic = toggle(t); break;
+        case Word::Underline: chr.underline = toggle(t); break;
+        case Word::UnderlineNone: chr.underline = false; break;
+        case Word::Strike: chr.strike = toggle(t); break;
+        case Word::FontSize:
+            if (!t.hasParam)
+                chr.halfPoints = kDefaultHalfPoints;
+            else if (t.value > 0)
+                chr.halfPoints = std::clamp(t.value, detail::kMinHalfPoints, detail::kMaxHalfPoints);
+            break;
+        case Word::Foreground: {
+            const int index = t.hasParam ? t.value : 0;
+            if (index == 0 || (index > 0 && std::size_t(index) < tables_.colors.size()))
+                chr.color = index;
+            break;
+        }
+
+        case Word::ParagraphDefault: para = ParaProps{}; break;
+        case Word::AlignLeft: para.align = Qt::AlignLeft; break;
+        case Word::AlignCenter: para.align = Qt::AlignHCenter; break;
+        case Word::AlignRight: para.align = Qt::AlignRight; break;
+        case Word::AlignJustify: para.align = Qt::AlignJustify; break;
+        case Word::LeftIndent: para.left = twips(t); break;
+        case Word::RightIndent: para.right = twips(t); break;
+        case Word::FirstIndent: para.first = twips(t); break;
+
+        case Word::ParagraphEnd: paragraph(); break;
+        case Word::Character: unit(info.character); break;
+        case Word::Unicode:
+            if (t.hasParam) {
+                const std::int64_t v = t.value < 0 ? std::int64_t(t.value) + 65536 : t.value;
+                unit(v >= 0 && v <= 0xFFFF ? char16_t(v) : kReplacement);
+                skip_ = cur_.uc;
+            }
+            break;
+        case Word::UnicodeSkip: cur_.uc = t.hasParam ? std::max(0, t.value) : 1; break;
+        case Word::Binary: break;
+        }
+    }
+
+    // ---- routing by destination
+
+    void textBytes(const char* s, qsizetype n)
+    {
+        switch (cur_.dest) {
+        case Dest::Text: builder_.bytes(s, n, codePage()); break;
+        case Dest::FontTable: fontBytes(s, n); break;
+        case Dest::ColorTable: colorBytes(s, n); break;
+        case Dest::Drop:
+        case Dest::Skip: break;
+        }
+    }
+
+    void unit(char16_t u)
+    {
+        if (cur_.dest == Dest::Text)
+            builder_.unit(u);
+        else if (cur_.dest == Dest::FontTable)
+            fontUnit(u);
+    }
+
+    void paragraph()
+    {
+        if (cur_.dest == Dest::Text)
+            builder_.paragraphEnd();
+    }
+
+    // ---- font and colour tables
+
+    void beginFont(int key)
+    {
+        if (fontOpen_)
+            finishFont();
+        fontOpen_ = true;
+        fontDepth_ = stack_.size();
+        fontKey_ = key;
+        fontCharset_ = -1;
+        fontCodePage_ = 0;
+        fontName_.clear();
+        fontNameBytes_.clear();
+        fontHigh_ = 0;
+    }
+
+    int fontNameCodePage() const
+    {
+        if (utf8_)
+            return detail::kUtf8CodePage;
+        if (fontCodePage_ > 0)
+            return fontCodePage_;
+        const int page = detail::codePageOfCharset(fontCharset_);
+        return page ? page : docCodePage_;
+    }
+
+    void flushFontBytes()
+    {
+        decoder_.append(fontName_, fontNameCodePage(), fontNameBytes_.data(), qsizetype(fontNameBytes_.size()));
+        fontNameBytes_.clear();
+    }
+
+    void fontBytes(const char* s, qsizetype n)
+    {
+        for (qsizetype i = 0; i < n; ++i) {
+            if (s[i] == ';') {
+                if (fontOpen_)
+                    finishFont();
+            } else if (fontOpen_) {
+                settleFontSurrogate();
+                fontNameBytes_ += s[i];
+            }
+        }
+    }
+
+    void fontUnit(char16_t u)
+    {
+        if (!fontOpen_)
+            return;
+        flushFontBytes();
+        if (QChar::isLowSurrogate(u) && fontHigh_) {
+            fontName_ += QChar(fontHigh_);
+            fontName_ += QChar(u);
+            fontHigh_ = 0;
+            return;
+        }
+        settleFontSurrogate();
+        if (QChar::isHighSurrogate(u))
+            fontHigh_ = u;
+        else
+            fontName_ += QChar(QChar::isLowSurrogate(u) ? kReplacement : u);
+    }
+
+    void settleFontSurrogate()
+    {
+        if (fontHigh_)
+            fontName_ += QChar(kReplacement);
+        fontHigh_ = 0;
+    }
+
+    void finishFont()
+    {
+        flushFontBytes();
+        settleFontSurrogate();
+        detail::FontEntry font{detail::cleanFontName(fontName_), fontCodePage_ > 0 ? fontCodePage_ : detail::codePageOfCharset(fontCharset_)};
+        tables_.fonts.insert_or_assign(fontKey_, std::move(font));
+        fontOpen_ = false;
+        ++tables_.version;
+    }
+
+    void colorBytes(const char* s, qsizetype n)
+    {
+        for (qsizetype i = 0; i < n; ++i)
+            if (s[i] == ';')
+                finishColor();
+    }
+
+    void finishColor()
+    {
+        tables_.colors.emplace_back(red_, green_, blue_);
+        red_ = green_ = blue_ = 0;
+        colorSeen_ = false;
+        ++tables_.version;
+    }
+
+    // ---- document text
+
+    int codePage()
+    {
+        if (utf8_)
+            return detail::kUtf8CodePage;
+        const int key = cur_.chr.font < 0 ? tables_.defaultFont : cur_.chr.font;
+        if (key != pageFont_ || docCodePage_ != pageDocument_ || tables_.version != pageVersion_) {
+            const auto it = tables_.fonts.find(key);
+            page_ = it != tables_.fonts.end() && it->second.codePage > 0 ? it->second.codePage : docCodePage_;
+            pageFont_ = key;
+            pageDocument_ = docCodePage_;
+            pageVersion_ = tables_.version;
+        }
+        return page_;
+    }
+
+    const char* p_;
+    const char* const end_;
+    detail::CodePageDecoder decoder_;  // for font names
+
+    State cur_;
+    std::vector<State> stack_;
+    std::size_t overflow_ = 0;
+    bool done_ = false;
+    bool star_ = false;
+    std::int64_t skip_ = 0;
+
+    bool utf8_ = false;
+    int docCodePage_ = 1252;
+    detail::RtfTables tables_;
+    int page_ = 1252, pageFont_ = INT_MIN, pageDocument_ = 0, pageVersion_ = -1;  // codePage()'s last answer
+
+    bool fontOpen_ = false;
+    std::size_t fontDepth_ = 0;
+    int fontKey_ = 0, fontCharset_ = -1, fontCodePage_ = 0;
+    QString fontName_;
+    std::string fontNameBytes_;
+    char16_t fontHigh_ = 0;
+    bool colorSeen_ = false;
+    int red_ = 0, green_ = 0, blue_ = 0;
+
+    // Last: it holds references to cur_ and tables_.
+    detail::DocumentBuilder builder_;
+};
+
+}  // namespace
+
+bool ReadRtf(const QByteArray& data, QTextDocument& doc, const DefaultFormat& def)
+{
+    const char* p = data.constData();
+    const char* const end = p + data.size();
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\f' || *p == '\v'))
+        ++p;
+    const std::string_view rest(p, std::size_t(end - p));
+    if (!rest.starts_with("{\\rtf") && !rest.starts_with("{\\urtf"))
+        return false;
+    Reader(p, end, doc, def).run();
+    return true;
+}
+
+}  // namespace richedit

@@ -1,0 +1,99 @@
+#include "richedit/RtfWords.h"
+
+#include <array>
+#include <cstdint>
+
+namespace richedit::detail {
+
+namespace {
+
+struct Entry {
+    std::string_view name;
+    WordInfo info;
+};
+
+constexpr std::size_t kSlots = 512;  // a power of two, well over twice the words
+
+constexpr std::size_t slotOf(std::string_view name)
+{
+    std::uint32_t h = 2166136261u;
+    for (const char c : name)
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h & (kSlots - 1);
+}
+
+}  // namespace
+
+const WordInfo* lookupWord(std::string_view name)
+{
+    using W = Word;
+    static const Entry words[] = {
+        {"urtf", {W::Urtf}}, {"ansi", {W::Ansi}}, {"mac", {W::Mac}}, {"pc", {W::Pc}}, {"pca", {W::Pca}},
+        {"ansicpg", {W::AnsiCodePage}}, {"deff", {W::DefaultFont}},
+
+        {"fonttbl", {W::FontTable}}, {"colortbl", {W::ColorTable}},
+        {"object", {W::Object}}, {"result", {W::Result}},
+        // Destinations whose content is not document text.
+        {"stylesheet", {W::SkippedDestination}}, {"info", {W::SkippedDestination}},
+        {"listtable", {W::SkippedDestination}}, {"listoverridetable", {W::SkippedDestination}},
+        {"pict", {W::SkippedDestination}}, {"nonshppict", {W::SkippedDestination}},
+        {"fldinst", {W::SkippedDestination}}, {"nonesttables", {W::SkippedDestination}},
+        {"pn", {W::SkippedDestination}}, {"filetbl", {W::SkippedDestination}},
+        {"revtbl", {W::SkippedDestination}}, {"rsidtbl", {W::SkippedDestination}},
+        {"header", {W::SkippedDestination}}, {"headerl", {W::SkippedDestination}},
+        {"headerr", {W::SkippedDestination}}, {"headerf", {W::SkippedDestination}},
+        {"footer", {W::SkippedDestination}}, {"footerl", {W::SkippedDestination}},
+        {"footerr", {W::SkippedDestination}}, {"footerf", {W::SkippedDestination}},
+
+        {"f", {W::Font}}, {"fcharset", {W::FontCharset}}, {"cpg", {W::FontCodePage}},
+        {"red", {W::Red}}, {"green", {W::Green}}, {"blue", {W::Blue}},
+
+        {"plain", {W::Plain}}, {"b", {W::Bold}}, {"i", {W::Italic}},
+        {"ul", {W::Underline}}, {"uld", {W::Underline}}, {"uldash", {W::Underline}},
+        {"uldashd", {W::Underline}}, {"uldashdd", {W::Underline}}, {"uldb", {W::Underline}},
+        {"ulhwave", {W::Underline}}, {"ulldash", {W::Underline}}, {"ulth", {W::Underline}},
+        {"ulthd", {W::Underline}}, {"ulthdash", {W::Underline}}, {"ulthdashd", {W::Underline}},
+        {"ulthdashdd", {W::Underline}}, {"ulthldash", {W::Underline}}, {"ululdbwave", {W::Underline}},
+        {"ulw", {W::Underline}}, {"ulwave", {W::Underline}}, {"ulnone", {W::UnderlineNone}},
+        {"strike", {W::Strike}}, {"striked", {W::Strike}},
+        {"fs", {W::FontSize}}, {"cf", {W::Foreground}},
+
+        {"pard", {W::ParagraphDefault}}, {"ql", {W::AlignLeft}}, {"qc", {W::AlignCenter}},
+        {"qr", {W::AlignRight}}, {"qj", {W::AlignJustify}},
+        {"li", {W::LeftIndent}}, {"lin", {W::LeftIndent}}, {"ri", {W::RightIndent}},
+        {"rin", {W::RightIndent}}, {"fi", {W::FirstIndent}},
+
+        // Tables flatten: a cell ends in a tab, a row ends the paragraph.
+        {"par", {W::ParagraphEnd}}, {"sect", {W::ParagraphEnd}}, {"page", {W::ParagraphEnd}},
+        {"column", {W::ParagraphEnd}}, {"row", {W::ParagraphEnd}}, {"nestrow", {W::ParagraphEnd}},
+        {"line", {W::Character, 0x2028}}, {"tab", {W::Character, u'\t'}},
+        {"cell", {W::Character, u'\t'}}, {"nestcell", {W::Character, u'\t'}},
+        {"emdash", {W::Character, 0x2014}}, {"endash", {W::Character, 0x2013}},
+        {"emspace", {W::Character, 0x2003}}, {"enspace", {W::Character, 0x2002}},
+        {"qmspace", {W::Character, 0x2005}}, {"bullet", {W::Character, 0x2022}},
+        {"lquote", {W::Character, 0x2018}}, {"rquote", {W::Character, 0x2019}},
+        {"ldblquote", {W::Character, 0x201C}}, {"rdblquote", {W::Character, 0x201D}},
+        {"zwj", {W::Character, 0x200D}}, {"zwnj", {W::Character, 0x200C}},
+        {"ltrmark", {W::Character, 0x200E}}, {"rtlmark", {W::Character, 0x200F}},
+        {"zwbo", {W::Character, 0x200B}}, {"zwnbo", {W::Character, 0xFEFF}},
+
+        {"u", {W::Unicode}}, {"uc", {W::UnicodeSkip}}, {"bin", {W::Binary}},
+    };
+    // Open addressing over a fixed table: this runs for every control word of a file.
+    static const std::array<const Entry*, kSlots> table = [] {
+        std::array<const Entry*, kSlots> t{};
+        for (const Entry& e : words) {
+            std::size_t i = slotOf(e.name);
+            while (t[i])
+                i = (i + 1) & (kSlots - 1);
+            t[i] = &e;
+        }
+        return t;
+    }();
+    for (std::size_t i = slotOf(name); table[i]; i = (i + 1) & (kSlots - 1))
+        if (table[i]->name == name)
+            return &table[i]->info;
+    return nullptr;
+}
+
+}  // namespace richedit::detail

@@ -368,15 +368,16 @@ void TForm::Close()
 
 void TForm::Update()
 {
-    // A window shown for the first time is drawn only once the system has mapped it; until then
-    // take the window system's events (bounded), nothing else has been set going yet.
+    // A window shown for the first time is drawn only once the system has mapped it. Take the
+    // window system's events first; only where the mapping is still pending (a real display)
+    // wait for it, bounded — nothing else has been set going yet at that point.
+    QWindowSystemInterface::flushWindowSystemEvents(QEventLoop::ExcludeUserInputEvents);
     QElapsedTimer waited;
     waited.start();
     while (window_->windowHandle() && !window_->windowHandle()->isExposed() && waited.elapsed() < 2000) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         QThread::msleep(1);
     }
-    QWindowSystemInterface::flushWindowSystemEvents(QEventLoop::ExcludeUserInputEvents);
     window_->repaint();
 }
 

@@ -1,0 +1,3 @@
+#pragma once
+// Corvello's start-up routine.
+void Project7();

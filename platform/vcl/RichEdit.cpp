@@ -1,0 +1,155 @@
+#include "vcl/RichEdit.h"
+
+#include "richedit/Rtf.h"
+#include "system/SysUtils.h"
+#include "text/TextFile.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+namespace {
+// The area's text limit after a successful load.
+constexpr int LoadedTextLimit = 0x7FFFFFF0;
+}  // namespace
+
+class TRichEdit::RichEditLines : public TStrings {
+public:
+    explicit RichEditLines(TRichEdit* edit) : edit_(edit) {}
+
+    int Count() const override
+    {
+        const QStringList lines = edit_->DisplayLines();
+        int n = int(lines.size());
+        if (n > 0 && lines.back().isEmpty())
+            --n;
+        return n;
+    }
+    QString Strings(int index) const override
+    {
+        const QStringList lines = edit_->DisplayLines();
+        return index >= 0 && index < lines.size() ? lines.at(index) : QString();
+    }
+    void Add(const QString& line) override
+    {
+        QTextCursor c(edit_->edit_->document());
+        c.movePosition(QTextCursor::End);
+        if (!edit_->edit_->document()->isEmpty())
+            c.insertBlock();
+        c.insertText(line);
+    }
+    void Clear() override { edit_->SetText(QString()); }
+    QString Text() const override { return edit_->Text(); }
+    void SetText(const QString& text) override { edit_->SetText(text); }
+
+    void LoadFromFile(const QString& fileName) override
+    {
+        const QByteArray bytes = text::LoadFileBytes(fileName);
+        QTextDocument* doc = edit_->edit_->document();
+        const richedit::DefaultFormat def = DefaultFormat();
+        if (!richedit::ReadRtf(bytes, *doc, def))
+            richedit::ReadPlainText(bytes, *doc, def);
+        edit_->edit_->moveCursor(QTextCursor::Start);
+        edit_->SetMaxLength(LoadedTextLimit);
+    }
+    void SaveToFile(const QString& fileName) override
+    {
+        const QByteArray rtf = richedit::WriteRtf(*edit_->edit_->document(), DefaultFormat());
+        text::SaveFileBytes(fileName, rtf, SysText::SaveStreamFailed);
+    }
+
+private:
+    // The area's font; no colour of its own, so that text in the default colour follows the area's.
+    richedit::DefaultFormat DefaultFormat() const
+    {
+        const TFont* f = edit_->Font();
+        richedit::DefaultFormat def;
+        def.family = f->Name();
+        def.pointSize = f->Size();
+        def.bold = f->Style() & fsBold;
+        def.italic = f->Style() & fsItalic;
+        def.underline = f->Style() & fsUnderline;
+        def.strike = f->Style() & fsStrikeOut;
+        return def;
+    }
+    TRichEdit* edit_;
+};
+
+TRichEdit::TRichEdit(TComponent* owner)
+    : TWinControl(owner), edit_(new QTextEdit), lines_(std::make_unique<RichEditLines>(this))
+{
+    edit_->setFocusPolicy(Qt::StrongFocus);
+    edit_->setTabChangesFocus(true);
+    edit_->setAcceptRichText(true);
+    edit_->setContextMenuPolicy(Qt::NoContextMenu);
+    edit_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    edit_->setLineWrapMode(QTextEdit::WidgetWidth);
+    edit_->document()->setDocumentMargin(1);
+    SetWidget(edit_);
+    SetColor(clWindow);
+    SetParentColor(false);
+}
+
+TRichEdit::~TRichEdit() = default;
+
+TStrings* TRichEdit::Lines() const
+{
+    return lines_.get();
+}
+
+QString TRichEdit::PlainText() const
+{
+    return edit_->toPlainText();
+}
+
+QString TRichEdit::Text() const
+{
+    QString t = PlainText();
+    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return t;
+}
+
+void TRichEdit::SetText(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    edit_->setPlainText(t);
+}
+
+void TRichEdit::SetScrollBars(TScrollStyle style)
+{
+    edit_->setVerticalScrollBarPolicy(style == ssVertical || style == ssBoth ? Qt::ScrollBarAlwaysOn
+                                                                             : Qt::ScrollBarAlwaysOff);
+    edit_->setHorizontalScrollBarPolicy(style == ssHorizontal || style == ssBoth ? Qt::ScrollBarAlwaysOn
+                                                                                 : Qt::ScrollBarAlwaysOff);
+}
+
+void TRichEdit::SetWordWrap(bool v)
+{
+    wordWrap_ = v;
+    edit_->setLineWrapMode(v ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+}
+
+QStringList TRichEdit::DisplayLines() const
+{
+    QStringList out;
+    QTextDocument* doc = edit_->document();
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        layout->blockBoundingRect(b);  // lays the block out at the area's width
+        const QString text = b.text();
+        const QTextLayout* lines = b.layout();
+        if (!lines || lines->lineCount() == 0) {
+            out << text;
+            continue;
+        }
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            out << text.mid(line.textStart(), line.textLength());
+        }
+    }
+    return out;
+}

@@ -1,0 +1,128 @@
+#include "../CorvelloFixture.h"
+
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+namespace {
+
+QByteArray Read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class AreaFiles : public CorvelloTest {
+protected:
+    void SelectFile(const QString& name)
+    {
+        QListView* view = Form7->FileListBox1->List();
+        const int row = RowOf(view, name);
+        ASSERT_GE(row, 0);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, RowCenter(view, row));
+    }
+};
+
+struct LoadCase {
+    const char* name;
+    QByteArray bytes;
+    QStringList paragraphs;
+    bool bold;  // the first word
+};
+
+class Loading : public AreaFiles, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(Loading, TriesRichTextFirstWhateverTheName)
+{
+    const LoadCase& c = GetParam();
+    Write(QStringLiteral("c/start/") + QString::fromLatin1(c.name), c.bytes);
+    dialogs.Accept(Path(QStringLiteral("c/start/") + QString::fromLatin1(c.name)));
+    Form7->N3->Action()->trigger();
+    EXPECT_EQ(Form7->RichEdit1->PlainText().split(u'\n'), c.paragraphs);
+    QTextCursor first(Form7->RichEdit1->Editor()->document());
+    first.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    EXPECT_EQ(first.charFormat().fontWeight() >= QFont::Bold, c.bold);
+    EXPECT_EQ(Form7->RichEdit1->MaxLength(), 2147483632);
+    EXPECT_TRUE(errors.shown.empty()) << errors.Texts().join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Loading,
+                         ::testing::Values(LoadCase{"note.txt", "{\\rtf1\\ansi {\\b bold} plain\\par next}", {"bold plain", "next"}, true},
+                                           LoadCase{"plain.rtf", "one\r\ntwo\rthree\nfour", {"one", "two", "three", "four"}, false},
+                                           LoadCase{"empty", "", {""}, false}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             std::replace(n.begin(), n.end(), '.', '_');
+                             return n;
+                         });
+
+TEST_F(AreaFiles, SaveWritesRichTextUnderAnyNameAndLoadsBackFormatted)
+{
+    Form7->RichEdit1->SetText(QStringLiteral("first\r\nsecond"));
+    QTextCursor c(Form7->RichEdit1->Editor()->document());
+    c.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    c.mergeCharFormat(bold);
+    dialogs.Accept(Path("c/start/saved.txt"));
+    Form7->SaveAs1->Action()->trigger();
+    EXPECT_TRUE(Read(Path("c/start/saved.txt")).startsWith("{\\rtf"));
+    EXPECT_EQ(Entries(Form7->FileListBox1->List()).contains(QStringLiteral("saved.txt")), false) << "the list is not read again";
+    Form7->New1->Action()->trigger();
+    EXPECT_TRUE(Form7->RichEdit1->PlainText().isEmpty());
+    dialogs.Accept(Path("c/start/saved.txt"));
+    Form7->N3->Action()->trigger();
+    EXPECT_EQ(Form7->RichEdit1->PlainText(), QStringLiteral("first\nsecond"));
+    QTextCursor back(Form7->RichEdit1->Editor()->document());
+    back.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    EXPECT_GE(back.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_EQ(dialogs.requests[0].title, QStringLiteral("Save Text File(s)"));
+    EXPECT_EQ(dialogs.requests[1].title, QStringLiteral("Open Text Files"));
+}
+
+TEST_F(AreaFiles, ButtonsPauseFirstEvenWhenTheDialogIsCancelled)
+{
+    Form7->RichEdit1->SetText(QStringLiteral("keep"));
+    for (TBitBtn* button : {Form7->BitBtn1, Form7->BitBtn2}) {
+        ProgressWatcher watch;
+        dialogs.Cancel();
+        QTest::mouseClick(button->Widget(), Qt::LeftButton);
+        EXPECT_EQ(int(watch.steps.size()), 1000) << button->Name().toStdString();
+    }
+    EXPECT_EQ(Form7->RichEdit1->PlainText(), QStringLiteral("keep"));
+    EXPECT_TRUE(dialogs.Exhausted());
+    EXPECT_TRUE(errors.shown.empty());
+}
+
+TEST_F(AreaFiles, ListButtonsWorkOnTheSelectedFile)
+{
+    Write("c/start/b.txt", "from the list");
+    SelectFile(QStringLiteral("b.txt"));
+    QTest::mouseClick(Form7->BitBtn4->Widget(), Qt::LeftButton);
+    EXPECT_EQ(Form7->RichEdit1->PlainText(), QStringLiteral("from the list"));
+    QTest::mouseClick(Form7->BitBtn5->Widget(), Qt::LeftButton);
+    EXPECT_TRUE(Read(Path("c/start/b.txt")).startsWith("{\\rtf")) << "replaced without a question";
+    EXPECT_TRUE(errors.shown.empty()) << errors.Texts().join(u'\n').toStdString();
+}
+
+TEST_F(AreaFiles, ListButtonsWithoutASelectionFail)
+{
+    Form7->RichEdit1->SetText(QStringLiteral("keep"));
+    QTest::mouseClick(Form7->BitBtn4->Widget(), Qt::LeftButton);
+    QTest::mouseClick(Form7->BitBtn5->Widget(), Qt::LeftButton);
+    ASSERT_EQ(errors.shown.size(), 2u);
+    EXPECT_TRUE(errors.shown[0].text.startsWith(QStringLiteral("Cannot open file \"\". "))) << errors.shown[0].text.toStdString();
+    EXPECT_TRUE(errors.shown[1].text.startsWith(QStringLiteral("Cannot create file \"\". "))) << errors.shown[1].text.toStdString();
+    EXPECT_EQ(Form7->RichEdit1->PlainText(), QStringLiteral("keep"));
+}
+
+TEST_F(AreaFiles, ClearAreaKeepsTheRaisedLimit)
+{
+    Write("c/start/b.txt", "words");
+    dialogs.Accept(Path("c/start/b.txt"));
+    Form7->N3->Action()->trigger();
+    QTest::mouseClick(Form7->BitBtn3->Widget(), Qt::LeftButton);
+    EXPECT_TRUE(Form7->RichEdit1->PlainText().isEmpty());
+    EXPECT_EQ(Form7->RichEdit1->MaxLength(), 2147483632);
+}
+
+}  // namespace

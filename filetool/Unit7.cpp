@@ -5,6 +5,7 @@
 #include "Unit8.h"
 #include "system/DateTime.h"
 #include "vcl/ComCtrls.h"
+#include "vcl/Printers.h"
 
 #include <memory>
 
@@ -103,6 +104,13 @@ void TForm7::Print1Click(TObject*)
 {
     if (!PrintDialog1->Execute())
         return;
+    TPrinterText PrintText;
+    PrintText.Open();
+    Printer()->Canvas()->Font()->Assign(*RichEdit1->Font());
+    const int count = RichEdit1->Lines()->Count();
+    for (int i = 0; i < count; ++i)
+        PrintText.WriteLn(RichEdit1->Lines()->Strings(i));
+    PrintText.Close();
 }
 
 void TForm7::PrinterSetup1Click(TObject*)

@@ -5,6 +5,7 @@
 #include "Unit2.h"
 #include "system/Process.h"
 #include "vcl/ComCtrls.h"
+#include "vcl/Printers.h"
 #include "web/MakersHost.h"
 
 #include <memory>
@@ -85,6 +86,13 @@ void TForm1::PrintWriteArea()
 {
     if (!PrintDialog1->Execute())
         return;
+    TPrinterText PrintText;
+    PrintText.Open();
+    Printer()->Canvas()->Font()->Assign(*Memo1->Font());
+    const int count = Memo1->Lines()->Count();
+    for (int Line = 0; Line < count; ++Line)
+        PrintText.WriteLn(Memo1->Lines()->Strings(Line));
+    PrintText.Close();
 }
 
 void TForm1::Print1Click(TObject*) { PrintWriteArea(); }

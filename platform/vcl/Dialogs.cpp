@@ -1,6 +1,8 @@
 #include "vcl/Dialogs.h"
 
+#include "print/PrintDialogs.h"
 #include "vcl/Forms.h"
+#include "vcl/PrintDialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -64,6 +66,24 @@ public:
         if (answer.filterIndex < 1)
             answer.filterIndex = 1;
         return true;
+    }
+
+    std::optional<print::PrintChoice> ExecutePrint(print::Printer& printer, bool collate) override
+    {
+        return print::ExecPrintDialog(printer, collate, QApplication::activeWindow());
+    }
+    std::optional<print::PrinterSetupChoice> ExecutePrinterSetup(print::Printer& printer) override
+    {
+        return print::ExecPrinterSetupDialog(printer, QApplication::activeWindow());
+    }
+    std::optional<print::PageSetupChoice> ExecutePageSetup(print::Printer& printer, const QMarginsF& margins,
+                                                           QPageLayout::Unit units) override
+    {
+        return print::ExecPageSetupDialog(printer, margins, units, QApplication::activeWindow());
+    }
+    bool ExecuteFont(const TFont& start, TFont& chosen) override
+    {
+        return ExecQtFontDialog(start, chosen, QApplication::activeWindow());
     }
 };
 }  // namespace

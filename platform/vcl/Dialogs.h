@@ -1,10 +1,15 @@
 #pragma once
 // The common dialogs. Each dialog component keeps its settings and what was last confirmed in it;
 // the dialog host shows it (Qt's own dialogs in production, a scripted host in tests).
+#include "print/PrintChoice.h"
 #include "vcl/Classes.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+class TFont;
+namespace print { class Printer; }
 
 struct FileDialogRequest {
     bool save = false;
@@ -24,6 +29,16 @@ class DialogHost {
 public:
     virtual ~DialogHost() = default;
     virtual bool ExecuteFile(const FileDialogRequest& request, FileDialogAnswer& answer) = 0;
+
+    // The print, printer-setup and page-setup dialogs open on the printer object's current printer;
+    // a confirmed one makes its choices current there (EPrinter "Printing in progress" while a job
+    // is open) and returns them. Cancelled: nothing.
+    virtual std::optional<print::PrintChoice> ExecutePrint(print::Printer& printer, bool collate) = 0;
+    virtual std::optional<print::PrinterSetupChoice> ExecutePrinterSetup(print::Printer& printer) = 0;
+    virtual std::optional<print::PageSetupChoice> ExecutePageSetup(print::Printer& printer, const QMarginsF& margins,
+                                                                   QPageLayout::Unit units) = 0;
+    // Starts with `start`; on confirmation `chosen` (a copy of it) holds the choice.
+    virtual bool ExecuteFont(const TFont& start, TFont& chosen) = 0;
 };
 
 DialogHost* ProductionDialogHost();

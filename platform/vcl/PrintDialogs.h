@@ -1,7 +1,12 @@
 #pragma once
-// The print, printer-setup, page-setup and font dialogs.
+// The print, printer-setup, page-setup and font dialogs. The first three open on the printer
+// object's current printer, made on the system's default destination at first use (EPrinter
+// "There is no default printer currently selected" before any dialog shows when there is none);
+// confirming one makes its choices current (EPrinter "Printing in progress" during a job).
 #include "vcl/Classes.h"
 #include "vcl/Graphics.h"
+
+class QWidget;
 
 enum TPrintDialogOption { poPageNums = 1, poSelection = 2, poPrintToFile = 4, poDisablePrintToFile = 8 };
 
@@ -14,6 +19,7 @@ public:
     bool Collate() const { return collate_; }
     void SetCollate(bool v) { collate_ = v; }
     int Copies() const { return copies_; }
+    // The collate box starts with Collate; Collate and Copies keep what was last confirmed.
     bool Execute();
 
 private:
@@ -42,6 +48,9 @@ public:
     int MarginBottom() const { return bottom_; }
     int PageWidth() const { return pageWidth_; }
     int PageHeight() const { return pageHeight_; }
+    // In the user's measurement system: hundredths of a millimetre where it is metric, thousandths
+    // of an inch otherwise. The dialog starts with the margins; on confirmation they and the page
+    // size are the ones chosen. The minimum margins are not passed on: the printer's own apply.
     bool Execute();
 
 private:
@@ -59,9 +68,15 @@ public:
     TFont* Font() { return &font_; }
     void SetDevice(TFontDialogDevice d) { device_ = d; }
     TFontDialogDevice Device() const { return device_; }
+    // Listing printer fonts asks the printer object first (its EPrinter failures show no dialog).
+    // The dialog starts with Font, and a confirmed choice lands there and nowhere else.
     bool Execute();
 
 private:
     TFont font_;
     TFontDialogDevice device_ = fdScreen;
 };
+
+// Qt's font dialog (not the desktop's) with a colour choice among its effects: face, size, style,
+// strike-out, underline and colour. The colour is taken only when the user changed it.
+bool ExecQtFontDialog(const TFont& start, TFont& chosen, QWidget* parent);

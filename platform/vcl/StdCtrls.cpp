@@ -13,6 +13,9 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <cstring>
+
 TLabel::TLabel(TComponent* owner) : TControl(owner), label_(new QLabel)
 {
     label_->setTextFormat(Qt::PlainText);
@@ -113,6 +116,51 @@ void TEdit::SetText(const QString& text)
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// A text of many lines is held several lines to one of the editor's paragraphs, parted inside it
+// by U+2028: the editor spends far more per paragraph than per character, and some of its passes
+// (finding the widest line after an edit, a new width) visit every paragraph. What is shown,
+// typed, copied and saved stays the same.
+constexpr qsizetype kGroupLinesAbove = 65536;
+constexpr int kLinesPerParagraph = 32;
+// Files are decoded a slice at a time into the editor, so that their text is held only once.
+constexpr qsizetype kSliceBytes = qsizetype(1) << 20;
+
+bool IsLineBreak(QChar c)
+{
+    return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+}
+
+struct LineEnds {
+    qsizetype cr = 0, lf = 0, crlf = 0;
+};
+
+LineEnds CountLineEnds(const char* s, qsizetype n)
+{
+    LineEnds ends;
+    for (const char* p = s; (p = static_cast<const char*>(std::memchr(p, '\r', size_t(s + n - p)))); ++p) {
+        ++ends.cr;
+        ends.crlf += p + 1 < s + n && p[1] == '\n';
+    }
+    for (const char* p = s; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(s + n - p)))); ++p)
+        ++ends.lf;
+    return ends;
+}
+
+class Raised {
+public:
+    explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Raised() { flag_ = false; }
+    Raised(const Raised&) = delete;
+    Raised& operator=(const Raised&) = delete;
+
+private:
+    bool& flag_;
+};
+
+}  // namespace
+
 class TMemo::MemoLines : public TStrings {
 public:
     explicit MemoLines(TMemo* memo) : memo_(memo) {}
@@ -132,10 +180,11 @@ public:
     }
     void Add(const QString& line) override
     {
-        QTextCursor c(memo_->edit_->document());
+        QTextDocument* doc = memo_->edit_->document();
+        QTextCursor c(doc);
         c.movePosition(QTextCursor::End);
         QString insert;
-        if (!memo_->edit_->document()->isEmpty() && !memo_->PlainText().endsWith(QLatin1Char('\n')))
+        if (!doc->isEmpty() && !IsLineBreak(doc->characterAt(doc->characterCount() - 2)))
             insert += QLatin1Char('\n');
         insert += line + QLatin1Char('\n');
         c.insertText(insert);
@@ -144,14 +193,7 @@ public:
     void Clear() override { memo_->SetPlainText(QString()); }
     QString Text() const override { return memo_->Text(); }
     void SetText(const QString& text) override { memo_->SetText(text); }
-    void LoadFromFile(const QString& fileName) override
-    {
-        const QByteArray bytes = text::LoadFileBytes(fileName);
-        const QString text = text::AdjustLineBreaksToParagraphs(bytes);
-        if (memo_->edit_->document()->characterCount() - 1 == text.size() && memo_->PlainText() == text)
-            return;
-        memo_->SetPlainText(text);
-    }
+    void LoadFromFile(const QString& fileName) override { memo_->LoadBytes(text::LoadFileBytes(fileName)); }
     void SaveToFile(const QString& fileName) override
     {
         text::SaveFileBytes(fileName, text::JoinLinesCrLf(memo_->PlainText()));
@@ -198,6 +240,55 @@ TStrings* TMemo::Lines() const
     return lines_.get();
 }
 
+void TMemo::LoadBytes(const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qsizetype n = bytes.size();
+    if (const void* zero = std::memchr(data, 0, size_t(n)))
+        n = static_cast<const char*>(zero) - data;
+    const LineEnds ends = CountLineEnds(data, n);
+    // counted as the area's text, each line end a CR LF
+    if (n + ends.cr + ends.lf - 2 * ends.crlf > text::MemoCapacity)
+        throw Exception(QString::fromLatin1(SysText::MemoTooLarge));
+    QTextDocument* doc = edit_->document();
+    if (doc->characterCount() - 1 == n - ends.crlf &&
+        text::AdjustLineBreaksToParagraphs(QByteArray::fromRawData(data, n)) == PlainText())
+        return;
+
+    const qsizetype lineEnds = ends.cr + ends.lf - ends.crlf;
+    const bool grouped = lineEnds > kGroupLinesAbove;
+    const bool undo = doc->isUndoRedoEnabled();
+    const Raised loading(loading_);
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    doc->clear();
+    qsizetype seen = 0;
+    for (qsizetype start = 0; start < n;) {
+        qsizetype end = std::min(n, start + kSliceBytes);
+        if (end < n && data[end - 1] == '\r' && data[end] == '\n')
+            ++end;
+        QString part = text::AdjustLineBreaksToParagraphs(QByteArray::fromRawData(data + start, end - start));
+        if (grouped) {
+            // the last line end always parts paragraphs, so that no paragraph ends in U+2028
+            for (qsizetype i = part.indexOf(u'\n'); i >= 0; i = part.indexOf(u'\n', i + 1))
+                if (++seen % kLinesPerParagraph != 0 && seen != lineEnds)
+                    part[i] = QChar::LineSeparator;
+        }
+        cursor.insertText(part);
+        start = end;
+    }
+    if (grouped) {
+        // Paragraphs not laid out yet count as one line each; the scroll bar needs their lines.
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            if (const qsizetype inner = b.text().count(QChar::LineSeparator))
+                b.setLineCount(int(inner) + 1);
+    }
+    cursor.endEditBlock();
+    doc->setUndoRedoEnabled(undo);
+    edit_->moveCursor(QTextCursor::Start);
+}
+
 void TMemo::FilterToCodePage(int position, int added)
 {
     QTextDocument* doc = edit_->document();
@@ -207,7 +298,7 @@ void TMemo::FilterToCodePage(int position, int added)
     const QString inserted = c.selectedText();
     bool clean = true;
     for (QChar ch : inserted)
-        if (ch != QChar::ParagraphSeparator && !text::IsCp1252(ch.unicode())) {
+        if (!IsLineBreak(ch) && !text::IsCp1252(ch.unicode())) {
             clean = false;
             break;
         }
@@ -218,7 +309,7 @@ void TMemo::FilterToCodePage(int position, int added)
         const QChar ch = inserted.at(i);
         if (ch == QChar::ParagraphSeparator)
             fixed += QLatin1Char('\n');
-        else if (text::IsCp1252(ch.unicode()))
+        else if (ch == QChar::LineSeparator || text::IsCp1252(ch.unicode()))
             fixed += ch;
         else {
             fixed += QLatin1Char('?');
@@ -296,7 +387,7 @@ QStringList TMemo::DisplayLines() const
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         const QString text = b.text();
         if (!wordWrap_ || text.isEmpty()) {
-            out << text;
+            out << text.split(QChar::LineSeparator);
             continue;
         }
         QTextLayout layout(text, edit_->font());
@@ -304,7 +395,10 @@ QStringList TMemo::DisplayLines() const
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(std::max<qreal>(1, width));
-            out << text.mid(line.textStart(), line.textLength());
+            QString shown = text.mid(line.textStart(), line.textLength());
+            if (shown.endsWith(QChar::LineSeparator))
+                shown.chop(1);
+            out << shown;
         }
         layout.endLayout();
     }
@@ -313,7 +407,11 @@ QStringList TMemo::DisplayLines() const
 
 int TMemo::CaretLine() const
 {
-    return edit_->textCursor().blockNumber();
+    const QTextCursor caret = edit_->textCursor();
+    int line = 0;
+    for (QTextBlock b = edit_->document()->begin(); b.isValid() && b != caret.block(); b = b.next())
+        line += int(b.text().count(QChar::LineSeparator)) + 1;
+    return line + int(caret.block().text().left(caret.positionInBlock()).count(QChar::LineSeparator));
 }
 
 TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner), box_(new QGroupBox)

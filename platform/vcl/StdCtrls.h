@@ -117,6 +117,7 @@ public:
     void SetPlainText(const QString& text);
     // The lines as the memo shows them at its current width.
     QStringList DisplayLines() const;
+    // The line of the text (not of the display) the caret is on, from 0.
     int CaretLine() const;
 
 protected:
@@ -126,6 +127,7 @@ protected:
 
 private:
     class MemoLines;
+    void LoadBytes(const QByteArray& bytes);
     void FilterToCodePage(int position, int added);
     QPlainTextEdit* edit_;
     std::unique_ptr<MemoLines> lines_;

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include "print/Printer.h"
 #include "vcl/ComCtrls.h"
 
 #include <QApplication>
@@ -50,6 +51,83 @@ bool ScriptedDialogHost::ExecuteFile(const FileDialogRequest& request, FileDialo
         return false;
     answer.fileName = step.fileName;
     answer.filterIndex = step.filterIndex > 0 ? step.filterIndex : request.filterIndex;
+    return true;
+}
+
+namespace {
+
+// The next step of a dialog's script; a dialog that the test did not expect fails it and is cancelled.
+template <class Step>
+std::optional<Step> NextStep(std::deque<std::optional<Step>>& script, const char* kind)
+{
+    if (script.empty()) {
+        ADD_FAILURE() << "a " << kind << " dialog was shown that the test did not expect";
+        return std::nullopt;
+    }
+    std::optional<Step> step = std::move(script.front());
+    script.pop_front();
+    return step;
+}
+
+template <class Choice>
+void Edit(const std::function<void(Choice&)>& edit, Choice& choice)
+{
+    if (edit)
+        edit(choice);
+}
+
+}  // namespace
+
+std::optional<print::PrintChoice> ScriptedDialogHost::ExecutePrint(print::Printer& printer, bool collate)
+{
+    print::PrintChoice choice = printer.Settings();
+    choice.collate = collate;
+    printerDialogs.push_back({QStringLiteral("print"), choice, {}, QPageLayout::Millimeter});
+    const auto step = NextStep(print_, "print");
+    if (!step)
+        return std::nullopt;
+    Edit(*step, choice);
+    printer.ApplyConfirmedPrintSettings(choice);
+    return choice;
+}
+
+std::optional<print::PrinterSetupChoice> ScriptedDialogHost::ExecutePrinterSetup(print::Printer& printer)
+{
+    const print::PrintChoice current = printer.Settings();
+    printerDialogs.push_back({QStringLiteral("printer setup"), current, {}, QPageLayout::Millimeter});
+    const auto step = NextStep(setup_, "printer setup");
+    if (!step)
+        return std::nullopt;
+    print::PrinterSetupChoice choice = current;
+    Edit(*step, choice);
+    printer.ApplyConfirmedPrinterSetup(choice);
+    return choice;
+}
+
+std::optional<print::PageSetupChoice> ScriptedDialogHost::ExecutePageSetup(print::Printer& printer, const QMarginsF& margins,
+                                                                           QPageLayout::Unit units)
+{
+    const print::PrintChoice current = printer.Settings();
+    printerDialogs.push_back({QStringLiteral("page setup"), current, margins, units});
+    const auto step = NextStep(page_, "page setup");
+    if (!step)
+        return std::nullopt;
+    print::PageSetupChoice choice;
+    static_cast<print::PrinterSetupChoice&>(choice) = current;
+    choice.margins = margins;
+    choice.units = units;
+    Edit(*step, choice);
+    printer.ApplyConfirmedPageSetup(choice);
+    return choice;
+}
+
+bool ScriptedDialogHost::ExecuteFont(const TFont& start, TFont& chosen)
+{
+    fontDialogs.push_back({start.Name(), start.Height(), start.Style(), start.Color()});
+    const auto step = NextStep(font_, "font");
+    if (!step)
+        return false;
+    Edit(*step, chosen);
     return true;
 }
 

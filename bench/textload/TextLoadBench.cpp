@@ -1,14 +1,16 @@
 // Opening, typing in and saving a large text in Ravenfold's write area, side by side with
-// FeatherPad opening the same file. Every measured case runs in a child process of its own, so
-// that its peak resident memory is its own:
+// FeatherPad opening the same file. Every case runs in a child process of its own, so that its
+// peak resident memory is its own:
 //
-//   bench_textload run [--lines N] [--featherpad]   the whole table (what run.sh calls)
-//   bench_textload open FILE                        child: start up, open FILE, stay idle
-//   bench_textload type FILE                        child: open FILE, time keystrokes, exit
-//   bench_textload save FILE OUT                    child: open FILE, time the save, exit
+//   bench_textload [--mb N] [--featherpad]   the whole table (what run.sh calls)
+//   bench_textload open FILE                 child: start up, open FILE, stay idle
+//   bench_textload phases FILE               child: decoding alone, then the whole open
+//   bench_textload type FILE                 child: open FILE, time keystrokes, exit
+//   bench_textload save FILE OUT             child: open FILE, time the save, exit
 //
-// Time to idle is measured from the outside for both programs alike: from the start of the
-// process until its CPU use stays below 5 % for a second (a blinking caret costs less).
+// "Idle" is measured from the outside, for both programs alike: from the start of the process
+// to its last busy moment, once it has used less than 5 % of a core for a whole second (a
+// blinking caret costs less than that).
 #include "Unit1.h"
 #include "Unit10.h"
 #include "Unit13.h"
@@ -22,8 +24,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
-#include <QScrollBar>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -34,7 +36,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -46,6 +47,7 @@
 namespace {
 
 constexpr qsizetype kLineBytes = 50;  // 48 characters and CR LF
+constexpr qsizetype kLinesPerMb = 1000000 / kLineBytes;
 
 // `lines` lines of words, some with letters above 127, each ending in CR LF.
 void Generate(const QString& path, qsizetype lines)
@@ -79,6 +81,17 @@ double Ms(const QElapsedTimer& t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+double StatusMb(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
 // Ravenfold's windows as its start-up routine creates them, the main window shown; the open and
 // save dialogs answer from a script.
 class Ravenfold {
@@ -100,32 +113,19 @@ public:
         delete Application;
         Application = nullptr;
     }
-    // The Open command of the write area's context menu, answered with `path`.
-    void Open(const QString& path)
+    // The write area's context menu commands, their dialog answered with `path`.
+    void Open(const QString& path) { Choose(Form1->Open1, path); }
+    void Save(const QString& path) { Choose(Form1->Save1, path); }
+
+private:
+    void Choose(TMenuItem* item, const QString& path)
     {
         dialogs.Accept(path);
         Form1->PopupMenu1->Menu();
-        Form1->Open1->Action()->trigger();
-    }
-    void Save(const QString& path)
-    {
-        dialogs.Accept(path);
-        Form1->PopupMenu1->Menu();
-        Form1->Save1->Action()->trigger();
+        item->Action()->trigger();
     }
     ScriptedDialogHost dialogs;
 };
-
-double CurrentMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
 
 // Lets every pending event (layout, paint) run.
 void Settle()
@@ -143,32 +143,27 @@ int ChildOpen(const QString& file)
         QElapsedTimer t;
         t.start();
         app.Open(file);
-        const double opened = Ms(t);
         Settle();
-        std::printf("open_command_ms=%.1f shown_ms=%.1f blocks=%d\n", opened, Ms(t),
-                    Form1->Memo1->Editor()->document()->blockCount());
+        std::printf("open_ms=%.1f lines=%d\n", Ms(t), Form1->Memo1->Editor()->document()->lineCount());
         std::fflush(stdout);
     });
     return QApplication::exec();
 }
 
-// Where the time of one open goes: the file read and decoded alone, then the whole open.
 int ChildPhases(const QString& file)
 {
     Ravenfold app;
     Settle();
     QElapsedTimer t;
     t.start();
-    const QString decoded = text::AdjustLineBreaksToParagraphs(text::LoadFileBytes(file));
-    const double convert = Ms(t);
+    const qsizetype decoded = text::AdjustLineBreaksToParagraphs(text::LoadFileBytes(file)).size();
+    const double decode = Ms(t);
     t.restart();
     Form1->Memo1->Lines()->LoadFromFile(file);
     const double load = Ms(t);
-    Settle();
-    std::printf("read_and_convert_ms=%.0f load_from_file_ms=%.0f settle_ms=%.0f lines=%d\n", convert, load, Ms(t) - load,
-                Form1->Memo1->Editor()->document()->lineCount());
+    std::printf("read_and_decode_ms=%.0f open_ms=%.0f\n", decode, load);
     std::fflush(stdout);
-    return decoded.size() == Form1->Memo1->Editor()->document()->characterCount() - 1 ? 0 : 1;
+    return decoded == Form1->Memo1->Editor()->document()->characterCount() - 1 ? 0 : 1;
 }
 
 int ChildType(const QString& file)
@@ -178,6 +173,8 @@ int ChildType(const QString& file)
     Settle();
     QPlainTextEdit* editor = Form1->Memo1->Editor();
     Form1->Memo1->SetFocus();
+    const double before = StatusMb("VmRSS:");
+    double worst = 0;
     const auto typeAt = [&](const char* where, int position, int keys, Qt::Key key, const QString& text) {
         QTextCursor c = editor->textCursor();
         c.setPosition(position);
@@ -196,16 +193,17 @@ int ChildType(const QString& file)
             times.push_back(Ms(t));
         }
         std::sort(times.begin(), times.end());
-        std::printf("type_%s_median_ms=%.2f type_%s_max_ms=%.2f\n", where, times[times.size() / 2], where,
-                    times.back());
+        worst = std::max(worst, times.back());
+        std::printf("%s_median_ms=%.2f %s_max_ms=%.2f ", where, times[times.size() / 2], where, times.back());
     };
     const int size = editor->document()->characterCount() - 1;
-    std::printf("rss_before_typing_mb=%.0f\n", CurrentMb());
-    typeAt("end", size, 200, Qt::Key_A, QStringLiteral("a"));
-    typeAt("middle", size / 2, 200, Qt::Key_A, QStringLiteral("a"));
-    typeAt("start", 0, 200, Qt::Key_A, QStringLiteral("a"));
+    // a long line typed at the end wraps many times; Backspace narrows the widest line
+    typeAt("end", size, 300, Qt::Key_A, QStringLiteral("a"));
+    typeAt("middle", size / 2, 300, Qt::Key_A, QStringLiteral("a"));
+    typeAt("start", 0, 100, Qt::Key_A, QStringLiteral("a"));
     typeAt("return", size / 2, 50, Qt::Key_Return, QStringLiteral("\r"));
-    std::printf("rss_after_typing_mb=%.0f\n", CurrentMb());
+    typeAt("backspace", size / 2, 100, Qt::Key_Backspace, QString());
+    std::printf("worst_ms=%.1f rss_growth_mb=%.0f\n", worst, StatusMb("VmRSS:") - before);
     std::fflush(stdout);
     return 0;
 }
@@ -239,7 +237,7 @@ std::optional<double> CpuSeconds(pid_t pid)
         return std::nullopt;
     const QByteArray stat = f.readAll();
     const QList<QByteArray> rest = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    if (rest.size() < 13)
+    if (rest.size() < 13 || rest[0] == "Z")
         return std::nullopt;
     return double(rest[11].toLongLong() + rest[12].toLongLong()) / double(::sysconf(_SC_CLK_TCK));
 }
@@ -255,7 +253,8 @@ double PeakMb(pid_t pid)
     return 0;
 }
 
-// Starts `argv`, waits until it has ended or stays idle, then kills it.
+// Starts `argv` (with HOME set to `home` when given) and waits until it has ended, or has been
+// idle for a second, then kills it.
 Watched Watch(const QStringList& argv, const QString& home = {})
 {
     int out[2];
@@ -284,81 +283,104 @@ Watched Watch(const QStringList& argv, const QString& home = {})
     }
     ::close(out[1]);
     ::fcntl(out[0], F_SETFL, O_NONBLOCK);
-    const auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    const auto now = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     struct Sample {
         double at, cpu;
     };
-    std::vector<Sample> samples;
+    std::vector<Sample> samples{{0, 0}};
     Watched w;
+    double busyUntil = 0;
     char buffer[4096];
     for (;;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
             w.output.append(buffer, n);
-        int status = 0;
         const std::optional<double> cpu = CpuSeconds(pid);
-        const double peak = PeakMb(pid);
-        if (::waitpid(pid, &status, WNOHANG) == pid || !cpu) {
-            w.idleSeconds = seconds();
+        if (!cpu) {
+            w.idleSeconds = now();
             break;
         }
-        w.peakMb = std::max(w.peakMb, peak);
+        w.peakMb = std::max(w.peakMb, PeakMb(pid));
         w.cpuSeconds = *cpu;
-        samples.push_back({seconds(), *cpu});
-        // idle: under 5 % of one core over the last second
-        const auto first = std::find_if(samples.begin(), samples.end(), [&](const Sample& s) { return s.at >= samples.back().at - 1.0; });
-        if (samples.back().at - first->at >= 0.95 && samples.back().cpu - first->cpu < 0.05) {
-            // the last sample at which it was still busy
-            double busyUntil = first->at;
-            for (size_t i = 1; i < samples.size(); ++i)
-                if (samples[i].cpu - samples[i - 1].cpu > 0.01)
-                    busyUntil = samples[i].at;
-            w.idleSeconds = std::min(busyUntil, first->at);
+        samples.push_back({now(), *cpu});
+        if (samples.back().cpu - samples[samples.size() - 2].cpu >= 0.03)
+            busyUntil = samples.back().at;
+        const auto second = std::find_if(samples.begin(), samples.end(),
+                                         [&](const Sample& s) { return s.at >= samples.back().at - 1.0; });
+        if (samples.back().at - second->at >= 0.9 && samples.back().cpu - second->cpu < 0.05) {
+            w.idleSeconds = busyUntil;
             ::kill(-pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
             break;
         }
     }
+    ::waitpid(pid, nullptr, 0);
     for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
         w.output.append(buffer, n);
     ::close(out[0]);
     return w;
 }
 
-QByteArray Field(const QByteArray& output, const char* name)
+QByteArray Field(const QByteArray& output, const QByteArray& name)
 {
     for (const QByteArray& word : output.simplified().split(' '))
-        if (word.startsWith(QByteArray(name) + '='))
-            return word.mid(qsizetype(std::strlen(name)) + 1);
+        if (word.startsWith(name + '='))
+            return word.mid(name.size() + 1);
     return "-";
 }
 
-int Run(qsizetype lines, bool featherpad)
+void Row(const char* name, const Watched& w)
+{
+    std::printf("  %-30s %9.2f %9.2f %9.0f\n", name, w.idleSeconds, w.cpuSeconds, w.peakMb);
+    std::fflush(stdout);
+}
+
+int Run(int mb, bool featherpad)
 {
     QTemporaryDir dir;
     const QString self = QCoreApplication::applicationFilePath();
-    const QString big = dir.filePath(QStringLiteral("big.txt"));
-    Generate(big, lines);
-    const double mb = double(QFileInfo(big).size()) / 1e6;
-    std::printf("text: %lld lines, %.0f MB\n\n", static_cast<long long>(lines), mb);
-    std::printf("%-34s %10s %10s %10s\n", "case", "idle s", "cpu s", "peak MB");
-    const auto row = [](const char* name, const Watched& w) {
-        std::printf("%-34s %10.2f %10.2f %10.0f\n", name, w.idleSeconds, w.cpuSeconds, w.peakMb);
-        std::fflush(stdout);
-    };
+    const auto file = [&](int size) { return dir.filePath(QStringLiteral("text%1.txt").arg(size)); };
+    const QString big = file(mb);
+    Generate(big, mb * kLinesPerMb);
+    std::printf("Text: %lld lines of 48 characters and CR LF, %d MB\n\n", static_cast<long long>(mb * kLinesPerMb), mb);
+
+    std::printf("Start, open the text, show it and become idle (each in a process of its own)\n");
+    std::printf("  %-30s %9s %9s %9s\n", "program", "idle s", "cpu s", "peak MB");
     const Watched ours = Watch({self, QStringLiteral("open"), big});
-    row("Ravenfold: start and open", ours);
+    Row("Ravenfold", ours);
     std::optional<Watched> theirs;
     if (featherpad) {
         QDir(dir.path()).mkpath(QStringLiteral("home/.config"));
-        theirs = Watch({QStringLiteral("featherpad"), big}, dir.filePath(QStringLiteral("home")));
-        row("FeatherPad: start and open", *theirs);
+        theirs = Watch({QStringLiteral("featherpad"), QStringLiteral("--standalone"), big},
+                       dir.filePath(QStringLiteral("home")));
+        Row("FeatherPad 1.3.5", *theirs);
+        std::printf("  Ravenfold is %.1fx as fast and uses %.0f%% of FeatherPad's memory\n",
+                    theirs->idleSeconds / ours.idleSeconds, 100.0 * ours.peakMb / theirs->peakMb);
     }
-    std::printf("\nRavenfold inside: open command %s ms, shown %s ms\n", Field(ours.output, "open_command_ms").constData(),
-                Field(ours.output, "shown_ms").constData());
-    if (theirs && ours.idleSeconds > 0)
-        std::printf("speed-up over FeatherPad: %.2fx, memory %.2fx of FeatherPad's\n",
-                    theirs->idleSeconds / ours.idleSeconds, ours.peakMb / theirs->peakMb);
+    const Watched phases = Watch({self, QStringLiteral("phases"), big});
+    std::printf("  inside Ravenfold: the Open command %s ms, of which reading and decoding %s ms\n\n",
+                Field(phases.output, "open_ms").constData(), Field(phases.output, "read_and_decode_ms").constData());
+
+    std::printf("Growth: the Open command by size\n");
+    std::printf("  %8s %10s %10s %10s\n", "MB", "open ms", "ms per MB", "peak MB");
+    for (int size : {mb / 10, mb / 4, mb / 2, mb}) {
+        if (size != mb)
+            Generate(file(size), size * kLinesPerMb);
+        const Watched w = Watch({self, QStringLiteral("open"), file(size)});
+        const double ms = Field(w.output, "open_ms").toDouble();
+        std::printf("  %8d %10.0f %10.1f %10.0f\n", size, ms, ms / size, w.peakMb);
+        std::fflush(stdout);
+    }
+
+    const Watched save = Watch({self, QStringLiteral("save"), big, dir.filePath(QStringLiteral("saved.txt"))});
+    std::printf("\nSave %d MB: %s ms (peak %.0f MB for open and save)\n", mb, Field(save.output, "save_ms").constData(),
+                save.peakMb);
+
+    const Watched typing = Watch({self, QStringLiteral("type"), big});
+    std::printf("\nTyping in the %d MB text, ms per keystroke including the repaint (median / worst)\n", mb);
+    for (const char* where : {"end", "middle", "start", "return", "backspace"})
+        std::printf("  %-10s %8s / %s\n", where, Field(typing.output, QByteArray(where) + "_median_ms").constData(),
+                    Field(typing.output, QByteArray(where) + "_max_ms").constData());
+    std::printf("  memory grown while typing: %s MB\n", Field(typing.output, "rss_growth_mb").constData());
     return 0;
 }
 
@@ -366,20 +388,24 @@ int Run(qsizetype lines, bool featherpad)
 
 int main(int argc, char** argv)
 {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
-    QApplication qapp(argc, argv);
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (mode == QLatin1String("open") || mode == QLatin1String("phases") || mode == QLatin1String("type") ||
+        mode == QLatin1String("save")) {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+        QApplication qapp(argc, argv);
+        const QStringList args = QCoreApplication::arguments().mid(2);
+        if (mode == QLatin1String("open"))
+            return ChildOpen(args.value(0));
+        if (mode == QLatin1String("phases"))
+            return ChildPhases(args.value(0));
+        if (mode == QLatin1String("type"))
+            return ChildType(args.value(0));
+        return ChildSave(args.value(0), args.value(1));
+    }
+    QCoreApplication qapp(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
-    const QString mode = args.value(0, QStringLiteral("run"));
-    if (mode == QLatin1String("open"))
-        return ChildOpen(args.value(1));
-    if (mode == QLatin1String("phases"))
-        return ChildPhases(args.value(1));
-    if (mode == QLatin1String("type"))
-        return ChildType(args.value(1));
-    if (mode == QLatin1String("save"))
-        return ChildSave(args.value(1), args.value(2));
-    qsizetype lines = 2000000;
-    if (const qsizetype at = args.indexOf(QStringLiteral("--lines")); at >= 0)
-        lines = args.value(at + 1).toLongLong();
-    return Run(lines, args.contains(QStringLiteral("--featherpad")));
+    int mb = 100;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--mb")); at >= 0)
+        mb = std::max(10, args.value(at + 1).toInt());
+    return Run(mb, args.contains(QStringLiteral("--featherpad")));
 }

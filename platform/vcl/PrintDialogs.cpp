@@ -112,8 +112,8 @@ QIcon Swatch(TColor color)
     return QIcon(swatch);
 }
 
-// The 16 standard colours by their plain names, and the starting colour as "Custom" when it is
-// none of them; returns the starting entry.
+// The 16 standard colours by their plain names, and the starting colour as "Custom" when it looks
+// like none of them; returns the starting entry.
 int FillColours(QComboBox& box, TColor start)
 {
     constexpr int standardColours = 16;
@@ -121,7 +121,7 @@ int FillColours(QComboBox& box, TColor start)
     for (int i = 0; i < standardColours; ++i) {
         const TColorName& c = ColorBoxColors()[size_t(i)];
         box.addItem(Swatch(c.color), QString::fromLatin1(c.name + 2), QVariant::fromValue<uint>(c.color));
-        if (c.color == start)
+        if (startIndex < 0 && ColorToQColor(c.color) == ColorToQColor(start))
             startIndex = i;
     }
     if (startIndex < 0) {

@@ -21,7 +21,7 @@ public:
 
     int Count() const override
     {
-        const QStringList lines = edit_->DisplayLines();
+        const QStringList& lines = Display();
         int n = int(lines.size());
         if (n > 0 && lines.back().isEmpty())
             --n;
@@ -29,9 +29,10 @@ public:
     }
     QString Strings(int index) const override
     {
-        const QStringList lines = edit_->DisplayLines();
+        const QStringList& lines = Display();
         return index >= 0 && index < lines.size() ? lines.at(index) : QString();
     }
+    void Invalidate() { valid_ = false; }
     void Add(const QString& line) override
     {
         QTextCursor c(edit_->edit_->document());
@@ -61,6 +62,18 @@ public:
     }
 
 private:
+    // Laid out once per change of the text: printing reads every line in turn.
+    const QStringList& Display() const
+    {
+        if (!valid_) {
+            cache_ = edit_->DisplayLines();
+            valid_ = true;
+        }
+        return cache_;
+    }
+    mutable QStringList cache_;
+    mutable bool valid_ = false;
+
     // The area's font; no colour of its own, so that text in the default colour follows the area's.
     richedit::DefaultFormat DefaultFormat() const
     {
@@ -90,9 +103,16 @@ TRichEdit::TRichEdit(TComponent* owner)
     SetWidget(edit_);
     SetColor(clWindow);
     SetParentColor(false);
+    QObject::connect(edit_->document(), &QTextDocument::contentsChanged, [this] { lines_->Invalidate(); });
 }
 
 TRichEdit::~TRichEdit() = default;
+
+void TRichEdit::FontChanged()
+{
+    TWinControl::FontChanged();
+    lines_->Invalidate();
+}
 
 TStrings* TRichEdit::Lines() const
 {

@@ -34,6 +34,7 @@ protected:
     TColor DefaultColor() const override { return clWindow; }
     QList<QPalette::ColorRole> BackgroundRoles() const override { return {QPalette::Base}; }
     bool FillsBackground() const override { return false; }
+    void FontChanged() override;
 
 private:
     class RichEditLines;

@@ -235,6 +235,12 @@ TMemo::TMemo(TComponent* owner) : TWinControl(owner), edit_(new QPlainTextEdit),
 
 TMemo::~TMemo() = default;
 
+void TMemo::FontChanged()
+{
+    TWinControl::FontChanged();
+    lines_->Invalidate();
+}
+
 TStrings* TMemo::Lines() const
 {
     return lines_.get();
@@ -327,6 +333,7 @@ QString TMemo::PlainText() const
     // raw text: toPlainText() would turn a no-break space into a blank
     QString text = edit_->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     return text;
 }
 

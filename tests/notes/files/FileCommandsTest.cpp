@@ -10,7 +10,9 @@
 #include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -321,9 +323,56 @@ TEST_P(AreaTest, TypedAndPastedCharactersOutsideTheCodePageBecomeQuestionMarks)
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::clipboard()->setText(QStringLiteral("x\u4E2D\U0001F600y\u00E9"));
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(Memo()->PlainText(), QStringLiteral("a?\u20ACb?\nx??y\u00E9"));
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(editor, QStringLiteral("z"));
+    EXPECT_EQ(Memo()->PlainText(), QStringLiteral("a?\u20ACb?\nx??y\u00E9\nz"));
     SaveFile(Path("typed.txt"));
-    EXPECT_EQ(ReadBytes(Path("typed.txt")), QByteArray("a?\x80" "b?\r\nx??y\xE9"));
+    EXPECT_EQ(ReadBytes(Path("typed.txt")), QByteArray("a?\x80" "b?\r\nx??y\xE9\r\nz"));
+    EXPECT_TRUE(errors.shown.empty());
+}
+
+TEST_P(AreaTest, AVeryLongTextKeepsItsLinesThroughOpenTypingAndSave)
+{
+    constexpr int kLines = 100000;
+    QByteArray file;
+    QStringList lines;
+    for (int i = 0; i < kLines; ++i) {
+        lines << QStringLiteral("line %1").arg(i);
+        file += lines.back().toLatin1() + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+    }
+    WriteBytes(Path("long.txt"), file);
+    OpenFile(Path("long.txt"));
+    ASSERT_TRUE(errors.shown.empty());
+    EXPECT_EQ(Memo()->PlainText(), lines.join(u'\n') + u'\n');
+    EXPECT_EQ(Memo()->Lines()->Count(), kLines);
+    for (int i : {0, 31, 32, 33, 65535, kLines - 1})
+        EXPECT_EQ(Memo()->Lines()->Strings(i), lines[i]) << i;
+
+    QPlainTextEdit* editor = Memo()->Editor();
+    QScrollBar* bar = editor->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), kLines - 100) << "the scroll bar spans every line";
+    bar->setValue(bar->maximum());
+    QTextCursor top = editor->cursorForPosition(QPoint(4, 4));
+    top.select(QTextCursor::LineUnderCursor);
+    EXPECT_GE(top.selectedText().mid(5).toInt(), kLines - 100) << top.selectedText().toStdString();
+
+    QTextCursor at = editor->document()->find(QStringLiteral("line 50000"));
+    ASSERT_FALSE(at.isNull());
+    at.clearSelection();
+    editor->setTextCursor(at);
+    Memo()->SetFocus();
+    QTest::keyClicks(editor, QStringLiteral("!"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, QStringLiteral("new"));
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(editor, QStringLiteral("soft"));
+    EXPECT_EQ(Memo()->CaretLine(), 50002);
+    lines[50000] += u'!';
+    lines.insert(50001, QStringLiteral("new"));
+    lines.insert(50002, QStringLiteral("soft"));
+    EXPECT_EQ(Memo()->Lines()->Strings(50002), QStringLiteral("soft"));
+    SaveFile(Path("long.txt"));
+    EXPECT_EQ(ReadBytes(Path("long.txt")), lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
     EXPECT_TRUE(errors.shown.empty());
 }
 

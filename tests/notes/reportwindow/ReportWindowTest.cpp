@@ -81,23 +81,32 @@ private:
     QWidget* window_;
 };
 
-// The makers' host is read once per process, so the suite shares one loopback server for it.
-class ReportWindowTest : public AppTest {
-protected:
-    static void SetUpTestSuite()
+// The makers' host is read once per process: one loopback server stands in for it for the whole run.
+class MakersServer : public testing::Environment {
+public:
+    void SetUp() override
     {
         EnsureQApplication();
         server = new HttpTestServer;
         qputenv("MAKERS_WEB_HOST", server->HostAndPort().toLatin1());
     }
-    static void TearDownTestSuite()
+    void TearDown() override
     {
         delete server;
         server = nullptr;
     }
+    static HttpTestServer* server;
+};
+
+HttpTestServer* MakersServer::server = nullptr;
+[[maybe_unused]] testing::Environment* const makersServer = testing::AddGlobalTestEnvironment(new MakersServer);
+
+class ReportWindowTest : public AppTest {
+protected:
     void SetUp() override
     {
         AppTest::SetUp();
+        server = MakersServer::server;
         ASSERT_EQ(MakersWebHost(), server->HostAndPort());
         server->Route(ReportPath, HttpAnswer::Html(ReportPage));
         firstRequest = server->TotalRequestCount();
@@ -120,8 +129,7 @@ protected:
     {
         Click(Form1->BitBtn2);
         ASSERT_TRUE(Form13->Visible());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form13->Widget()));
-        ASSERT_EQ(QApplication::activeWindow(), Form13->Widget());
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == Form13->Widget(); }));
     }
     // What the window manager does when the active window goes away, or the user clicks the main window.
     void ActivateMainWindow()
@@ -140,11 +148,9 @@ protected:
         return out;
     }
 
-    static HttpTestServer* server;
+    HttpTestServer* server = nullptr;
     int firstRequest = 0;
 };
-
-HttpTestServer* ReportWindowTest::server = nullptr;
 
 TEST_F(ReportWindowTest, StartUpAsksForThePageOnceAlthoughTheWindowIsNeverShown)
 {

@@ -357,7 +357,7 @@ int Run(int mb, bool featherpad)
                     theirs->idleSeconds / ours.idleSeconds, 100.0 * ours.peakMb / theirs->peakMb);
     }
     const Watched phases = Watch({self, QStringLiteral("phases"), big});
-    std::printf("  inside Ravenfold: the Open command %s ms, of which reading and decoding %s ms\n\n",
+    std::printf("  inside Ravenfold: the Open command %s ms; reading and decoding the file alone %s ms\n\n",
                 Field(phases.output, "open_ms").constData(), Field(phases.output, "read_and_decode_ms").constData());
 
     std::printf("Growth: the Open command by size\n");

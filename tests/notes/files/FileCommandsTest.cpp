@@ -479,6 +479,19 @@ TEST_P(AreaTest, AFailingWriteKeepsTheOldFile)
 
 INSTANTIATE_TEST_SUITE_P(Areas, AreaTest, ::testing::Values(MainWindow, NoteWindow), SideName);
 
+TEST_F(RavenfoldTest, NewAndCloseEmptyTheWriteAreaAndAskNothing)
+{
+    for (TMenuItem* item : {Form1->New1, Form1->Close1}) {
+        Form1->Memo1->SetText(QStringLiteral("unsaved\r\ntext"));
+        Choose(item);
+        EXPECT_EQ(Form1->Memo1->PlainText(), QString()) << item->Name().toStdString();
+        Choose(item);
+        EXPECT_EQ(Form1->Memo1->PlainText(), QString()) << item->Name().toStdString();
+    }
+    EXPECT_TRUE(dialogs.requests.empty());
+    EXPECT_TRUE(errors.shown.empty());
+}
+
 // --- the dialogs --------------------------------------------------------------------------------
 
 TEST_F(RavenfoldTest, DialogsCarryTheirTitlesAndFilters)

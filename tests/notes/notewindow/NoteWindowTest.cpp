@@ -87,6 +87,8 @@ TEST_F(RavenfoldTest, CentredTheFirstTimeThenWhereItWasLeft)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form2->Widget()));
     EXPECT_EQ(Form2->Widget()->pos(), Centred(QSize(410, 345)));
     EXPECT_TRUE(QTest::qWaitForWindowActive(Form2->Widget())) << "a hidden note window comes up active";
+    EXPECT_TRUE(Form2->Memo1->Focused()) << "the note takes the focus at the first activation";
+    Form2->Button4->SetFocus();
     EXPECT_EQ(Form2->ClientWidth(), 402);
     EXPECT_EQ(Form2->ClientHeight(), 318);
     Form2->Widget()->move(40, 50);
@@ -95,12 +97,15 @@ TEST_F(RavenfoldTest, CentredTheFirstTimeThenWhereItWasLeft)
     Form2->Widget()->close();
     EXPECT_FALSE(Form2->Visible());
     EXPECT_EQ(Form2->Memo1->PlainText(), QStringLiteral("kept"));
+    QApplication::setActiveWindow(Form1->Widget());  // as the window manager does
     Click(Form1->SpeedButton6);
     EXPECT_TRUE(Form2->Visible());
     EXPECT_EQ(Form2->Widget()->pos(), QPoint(40, 50));
     EXPECT_EQ(Form2->Widget()->size(), QSize(500, 420));
     EXPECT_EQ(Form2->Memo1->PlainText(), QStringLiteral("kept"));
     EXPECT_EQ(Form2->Widget()->windowTitle(), QStringLiteral("Add Oil"));
+    QApplication::setActiveWindow(Form2->Widget());
+    EXPECT_TRUE(Form2->Button4->Focused()) << "the focus goes back where it was";
     Click(Form2->Button3);
     EXPECT_FALSE(Form2->Visible());
     EXPECT_EQ(Form2->Widget()->windowTitle(), QStringLiteral("Add Oil")) << "closing keeps the title";
@@ -114,6 +119,7 @@ TEST_F(RavenfoldTest, AVisibleNoteWindowIsOnlyRetitled)
     QApplication::setActiveWindow(Form1->Widget());
     ASSERT_EQ(QApplication::activeWindow(), Form1->Widget());
     Click(Form1->SpeedButton3);
+    QCoreApplication::processEvents();
     EXPECT_EQ(Form2->Widget()->pos(), QPoint(30, 35)) << "not moved";
     EXPECT_EQ(QApplication::activeWindow(), Form1->Widget()) << "not activated";
     EXPECT_EQ(Form2->Widget()->windowTitle(), QStringLiteral("Add Spell"));

@@ -55,30 +55,38 @@ void TForm7::BitBtn3Click(TObject*)
     RichEdit1->SetText(QString());
 }
 
-void TForm7::N3Click(TObject*)
+void TForm7::LoadThroughOpenDialog()
 {
     if (OpenDialog1->Execute())
         RichEdit1->Lines()->LoadFromFile(OpenDialog1->FileName());
+}
+
+void TForm7::SaveThroughSaveDialog()
+{
+    if (SaveDialog1->Execute())
+        RichEdit1->Lines()->SaveToFile(SaveDialog1->FileName());
+}
+
+void TForm7::N3Click(TObject*)
+{
+    LoadThroughOpenDialog();
 }
 
 void TForm7::BitBtn1Click(TObject*)
 {
     TestProgress(this, 1000);
-    if (OpenDialog1->Execute())
-        RichEdit1->Lines()->LoadFromFile(OpenDialog1->FileName());
+    LoadThroughOpenDialog();
 }
 
 void TForm7::SaveAs1Click(TObject*)
 {
-    if (SaveDialog1->Execute())
-        RichEdit1->Lines()->SaveToFile(SaveDialog1->FileName());
+    SaveThroughSaveDialog();
 }
 
 void TForm7::BitBtn2Click(TObject*)
 {
     TestProgress(this, 1000);
-    if (SaveDialog1->Execute())
-        RichEdit1->Lines()->SaveToFile(SaveDialog1->FileName());
+    SaveThroughSaveDialog();
 }
 
 void TForm7::BitBtn4Click(TObject*)

@@ -102,6 +102,8 @@ public:
 
 private:
     void CreateComponents();
+    void LoadThroughOpenDialog();
+    void SaveThroughSaveDialog();
 };
 
 extern TForm7* Form7;

@@ -227,7 +227,7 @@ QString OleErrorText(qint32 code, const QString& description)
     if (end > 0)
         return description.left(end);
     return QString::fromLatin1(SysText::OleError)
-        .arg(QStringLiteral("%1").arg(static_cast<quint32>(code), 8, 16, QLatin1Char('0')));
+        .arg(QStringLiteral("%1").arg(static_cast<quint32>(code), 8, 16, QLatin1Char('0')).toUpper());
 }
 
 }  // namespace web

@@ -338,7 +338,7 @@ TEST(OleErrorText, TrimsTheDescriptionOrNamesTheCode)
         QString description, text;
     };
     const Case cases[] = {
-        {0x800C000Du, "", "OLE error 800c000d"},
+        {0x800C000Du, "", "OLE error 800C000D"},
         {0x00000001u, " . \r\n", "OLE error 00000001"},
         {0x80004005u, "Unspecified error.\r\n", "Unspecified error"},
         {0x80004005u, "Stopped... \t", "Stopped"},

@@ -10,7 +10,7 @@
 
 namespace {
 
-struct BmpSpec {
+struct BmpLayout {
     int width = 0;
     int height = 0;
     int bits = 24;
@@ -22,38 +22,38 @@ struct BmpSpec {
 void Put16(QByteArray& out, qsizetype at, quint16 v) { qToLittleEndian(v, out.data() + at); }
 void Put32(QByteArray& out, qsizetype at, quint32 v) { qToLittleEndian(v, out.data() + at); }
 
-QByteArray WriteBmp(const BmpSpec& spec)
+QByteArray WriteBmp(const BmpLayout& layout)
 {
-    const int stride = (spec.width * spec.bits + 31) / 32 * 4;
-    const qsizetype pixelsAt = 14 + 40 + spec.palette.size() * 4;
-    QByteArray out(pixelsAt + qsizetype(stride) * spec.height, '\0');
+    const int stride = (layout.width * layout.bits + 31) / 32 * 4;
+    const qsizetype pixelsAt = 14 + 40 + layout.palette.size() * 4;
+    QByteArray out(pixelsAt + qsizetype(stride) * layout.height, '\0');
     out[0] = 'B';
     out[1] = 'M';
     Put32(out, 2, quint32(out.size()));
     Put32(out, 10, quint32(pixelsAt));
     Put32(out, 14, 40);
-    Put32(out, 18, quint32(spec.width));
-    Put32(out, 22, quint32(spec.topDown ? -spec.height : spec.height));
+    Put32(out, 18, quint32(layout.width));
+    Put32(out, 22, quint32(layout.topDown ? -layout.height : layout.height));
     Put16(out, 26, 1);
-    Put16(out, 28, quint16(spec.bits));
-    Put32(out, 46, quint32(spec.palette.size()));
-    for (qsizetype i = 0; i < spec.palette.size(); ++i) {
-        const QRgb c = spec.palette[i];
+    Put16(out, 28, quint16(layout.bits));
+    Put32(out, 46, quint32(layout.palette.size()));
+    for (qsizetype i = 0; i < layout.palette.size(); ++i) {
+        const QRgb c = layout.palette[i];
         out[54 + i * 4] = char(qBlue(c));
         out[55 + i * 4] = char(qGreen(c));
         out[56 + i * 4] = char(qRed(c));
     }
-    for (int y = 0; y < spec.height; ++y) {
-        char* row = out.data() + pixelsAt + qsizetype(spec.topDown ? y : spec.height - 1 - y) * stride;
-        for (int x = 0; x < spec.width; ++x) {
-            const quint32 v = spec.value(x, y);
-            if (spec.bits == 24) {
+    for (int y = 0; y < layout.height; ++y) {
+        char* row = out.data() + pixelsAt + qsizetype(layout.topDown ? y : layout.height - 1 - y) * stride;
+        for (int x = 0; x < layout.width; ++x) {
+            const quint32 v = layout.value(x, y);
+            if (layout.bits == 24) {
                 row[x * 3] = char(qBlue(v));
                 row[x * 3 + 1] = char(qGreen(v));
                 row[x * 3 + 2] = char(qRed(v));
             } else {
-                const int bit = x * spec.bits;
-                row[bit / 8] = char(uchar(row[bit / 8]) | (v << (8 - spec.bits - bit % 8)));
+                const int bit = x * layout.bits;
+                row[bit / 8] = char(uchar(row[bit / 8]) | (v << (8 - layout.bits - bit % 8)));
             }
         }
     }
@@ -81,18 +81,18 @@ class BitmapLayouts : public ::testing::TestWithParam<LayoutCase> {};
 TEST_P(BitmapLayouts, DecodesEveryPixel)
 {
     const LayoutCase& c = GetParam();
-    BmpSpec spec{c.width, c.height, c.bits, c.topDown, {}, {}};
+    BmpLayout layout{c.width, c.height, c.bits, c.topDown, {}, {}};
     if (c.bits == 24) {
-        spec.value = Shade;
+        layout.value = Shade;
     } else {
-        spec.palette = Palette(1 << c.bits);
-        spec.value = [bits = c.bits](int x, int y) { return quint32((x + 3 * y) % (1 << bits)); };
+        layout.palette = Palette(1 << c.bits);
+        layout.value = [bits = c.bits](int x, int y) { return quint32((x + 3 * y) % (1 << bits)); };
     }
-    const QImage image = graphics::DecodeBitmap(WriteBmp(spec));
+    const QImage image = graphics::DecodeBitmap(WriteBmp(layout));
     ASSERT_EQ(image.size(), QSize(c.width, c.height));
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x) {
-            const QRgb expected = c.bits == 24 ? spec.value(x, y) : spec.palette[spec.value(x, y)];
+            const QRgb expected = c.bits == 24 ? layout.value(x, y) : layout.palette[layout.value(x, y)];
             ASSERT_EQ(image.pixel(x, y), expected) << "at " << x << "," << y;
         }
 }
@@ -106,9 +106,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BitmapLayouts,
 
 TEST(Bitmap, ShortPaletteLeavesTheRestBlack)
 {
-    BmpSpec spec{4, 1, 8, false, Palette(3), [](int x, int) { return quint32(x); }};
-    const QImage image = graphics::DecodeBitmap(WriteBmp(spec));
-    EXPECT_EQ(image.pixel(2, 0), spec.palette[2]);
+    BmpLayout layout{4, 1, 8, false, Palette(3), [](int x, int) { return quint32(x); }};
+    const QImage image = graphics::DecodeBitmap(WriteBmp(layout));
+    EXPECT_EQ(image.pixel(2, 0), layout.palette[2]);
     EXPECT_EQ(image.pixel(3, 0), qRgb(0, 0, 0));
 }
 

@@ -15,24 +15,10 @@ namespace {
 constexpr int LoadedTextLimit = 0x7FFFFFF0;
 }  // namespace
 
-class TRichEdit::RichEditLines : public TStrings {
+class TRichEdit::RichEditLines : public TDisplayedLines {
 public:
     explicit RichEditLines(TRichEdit* edit) : edit_(edit) {}
 
-    int Count() const override
-    {
-        const QStringList& lines = Display();
-        int n = int(lines.size());
-        if (n > 0 && lines.back().isEmpty())
-            --n;
-        return n;
-    }
-    QString Strings(int index) const override
-    {
-        const QStringList& lines = Display();
-        return index >= 0 && index < lines.size() ? lines.at(index) : QString();
-    }
-    void Invalidate() { valid_ = false; }
     void Add(const QString& line) override
     {
         QTextCursor c(edit_->edit_->document());
@@ -61,19 +47,10 @@ public:
         text::SaveFileBytes(fileName, rtf, SysText::SaveStreamFailed);
     }
 
-private:
-    // Laid out once per change of the text: printing reads every line in turn.
-    const QStringList& Display() const
-    {
-        if (!valid_) {
-            cache_ = edit_->DisplayLines();
-            valid_ = true;
-        }
-        return cache_;
-    }
-    mutable QStringList cache_;
-    mutable bool valid_ = false;
+protected:
+    QStringList LayOut() const override { return edit_->DisplayLines(); }
 
+private:
     // The area's font; no colour of its own, so that text in the default colour follows the area's.
     richedit::DefaultFormat DefaultFormat() const
     {

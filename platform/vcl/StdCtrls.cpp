@@ -161,23 +161,34 @@ private:
 
 }  // namespace
 
-class TMemo::MemoLines : public TStrings {
+int TDisplayedLines::Count() const
+{
+    const QStringList& lines = Display();
+    int n = int(lines.size());
+    if (n > 0 && lines.back().isEmpty())
+        --n;
+    return n;
+}
+
+QString TDisplayedLines::Strings(int index) const
+{
+    const QStringList& lines = Display();
+    return index >= 0 && index < lines.size() ? lines.at(index) : QString();
+}
+
+const QStringList& TDisplayedLines::Display() const
+{
+    if (!valid_) {
+        cache_ = LayOut();
+        valid_ = true;
+    }
+    return cache_;
+}
+
+class TMemo::MemoLines : public TDisplayedLines {
 public:
     explicit MemoLines(TMemo* memo) : memo_(memo) {}
 
-    int Count() const override
-    {
-        const QStringList& lines = Display();
-        int n = int(lines.size());
-        if (n > 0 && lines.back().isEmpty())
-            --n;
-        return n;
-    }
-    QString Strings(int index) const override
-    {
-        const QStringList& lines = Display();
-        return index >= 0 && index < lines.size() ? lines.at(index) : QString();
-    }
     void Add(const QString& line) override
     {
         QTextDocument* doc = memo_->edit_->document();
@@ -199,20 +210,11 @@ public:
         text::SaveFileBytes(fileName, text::JoinLinesCrLf(memo_->PlainText()));
     }
 
-    void Invalidate() { valid_ = false; }
+protected:
+    QStringList LayOut() const override { return memo_->DisplayLines(); }
 
 private:
-    const QStringList& Display() const
-    {
-        if (!valid_) {
-            cache_ = memo_->DisplayLines();
-            valid_ = true;
-        }
-        return cache_;
-    }
     TMemo* memo_;
-    mutable QStringList cache_;
-    mutable bool valid_ = false;
 };
 
 TMemo::TMemo(TComponent* owner) : TWinControl(owner), edit_(new QPlainTextEdit), lines_(std::make_unique<MemoLines>(this))

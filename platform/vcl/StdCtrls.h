@@ -96,6 +96,23 @@ public:
     virtual void SaveToFile(const QString& fileName) = 0;
 };
 
+// The lines of an edit area as it shows them, laid out once per change of the text (printing reads
+// every line in turn); a last line that is empty is not counted.
+class TDisplayedLines : public TStrings {
+public:
+    int Count() const override;
+    QString Strings(int index) const override;
+    void Invalidate() { valid_ = false; }
+
+protected:
+    virtual QStringList LayOut() const = 0;
+
+private:
+    const QStringList& Display() const;
+    mutable QStringList cache_;
+    mutable bool valid_ = false;
+};
+
 class TMemo : public TWinControl {
 public:
     explicit TMemo(TComponent* owner);

@@ -73,26 +73,21 @@ QImage DecodeBitmap(const QByteArray& data)
         palette.resize(maxColors, qRgb(0, 0, 0));
     }
 
-    QImage image(int(width), int(height), QImage::Format_RGB888);
+    // Held as the windows' own pixel format, so that drawing it is a plain copy.
+    QImage image(int(width), int(height), QImage::Format_RGB32);
     if (image.isNull())
         invalid();
     for (qint64 y = 0; y < height; ++y) {
         const uchar* row = pixels + (bottomUp ? height - 1 - y : y) * stride;
-        uchar* out = image.scanLine(int(y));
-        for (qint64 x = 0; x < width; ++x, out += 3) {
-            if (bits == 24) {
-                const uchar* bgr = row + x * 3;
-                out[0] = bgr[2];
-                out[1] = bgr[1];
-                out[2] = bgr[0];
-                continue;
-            }
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
+        if (bits == 24) {
+            for (qint64 x = 0; x < width; ++x, row += 3)
+                out[x] = qRgb(row[2], row[1], row[0]);
+            continue;
+        }
+        for (qint64 x = 0; x < width; ++x) {
             const qint64 bit = x * bits;
-            const int index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1 << bits) - 1);
-            const QRgb color = palette[index];
-            out[0] = uchar(qRed(color));
-            out[1] = uchar(qGreen(color));
-            out[2] = uchar(qBlue(color));
+            out[x] = palette[(row[bit / 8] >> (8 - bits - bit % 8)) & ((1 << bits) - 1)];
         }
     }
     return image;

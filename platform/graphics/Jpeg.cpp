@@ -56,16 +56,16 @@ void on_emit_message(j_common_ptr cinfo, int level)
 
 void on_output_message(j_common_ptr) {}
 
-void convert_grey(const JSAMPLE* in, uchar* out, JDIMENSION width)
+void convert_grey(const JSAMPLE* in, QRgb* out, JDIMENSION width)
 {
-    for (JDIMENSION x = 0; x < width; ++x, out += 3)
-        out[0] = out[1] = out[2] = in[x];
+    for (JDIMENSION x = 0; x < width; ++x)
+        out[x] = qRgb(in[x], in[x], in[x]);
 }
 
 // Adobe's writers store CMYK inverted (255 = no ink); other writers store it as it is.
-void convert_cmyk(const JSAMPLE* in, uchar* out, JDIMENSION width, bool inverted)
+void convert_cmyk(const JSAMPLE* in, QRgb* out, JDIMENSION width, bool inverted)
 {
-    for (JDIMENSION x = 0; x < width; ++x, in += 4, out += 3) {
+    for (JDIMENSION x = 0; x < width; ++x, in += 4) {
         int c = in[0], m = in[1], y = in[2], k = in[3];
         if (!inverted) {
             c = 255 - c;
@@ -73,23 +73,24 @@ void convert_cmyk(const JSAMPLE* in, uchar* out, JDIMENSION width, bool inverted
             y = 255 - y;
             k = 255 - k;
         }
-        out[0] = uchar((c * k + 127) / 255);
-        out[1] = uchar((m * k + 127) / 255);
-        out[2] = uchar((y * k + 127) / 255);
+        out[x] = qRgb((c * k + 127) / 255, (m * k + 127) / 255, (y * k + 127) / 255);
     }
 }
+
+// Colour pictures are decoded straight into the 32-bit rows; libjpeg sets the fourth byte to 0xFF.
+constexpr J_COLOR_SPACE DirectColorSpace = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
 
 void read_rows(Job& job)
 {
     jpeg_decompress_struct& cinfo = job.cinfo;
     const JDIMENSION width = cinfo.output_width;
     JSAMPARRAY buffer = nullptr;
-    if (cinfo.out_color_space != JCS_RGB)
+    if (cinfo.out_color_space != DirectColorSpace)
         buffer = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                             width * JDIMENSION(cinfo.output_components), 1);
     while (cinfo.output_scanline < cinfo.output_height) {
-        uchar* out = job.image.scanLine(int(cinfo.output_scanline));
-        JSAMPROW row = buffer ? buffer[0] : out;
+        auto* out = reinterpret_cast<QRgb*>(job.image.scanLine(int(cinfo.output_scanline)));
+        JSAMPROW row = buffer ? buffer[0] : reinterpret_cast<JSAMPROW>(out);
         if (jpeg_read_scanlines(&cinfo, &row, 1) != 1)
             break;  // jpeg_finish_decompress then reports the missing rows
         if (cinfo.out_color_space == JCS_GRAYSCALE)
@@ -111,11 +112,11 @@ void decode(Job& job)
     case JCS_GRAYSCALE: cinfo.out_color_space = JCS_GRAYSCALE; break;
     case JCS_CMYK:
     case JCS_YCCK: cinfo.out_color_space = JCS_CMYK; break;
-    default: cinfo.out_color_space = JCS_RGB; break;
+    default: cinfo.out_color_space = DirectColorSpace; break;
     }
     cinfo.buffered_image = jpeg_has_multiple_scans(&cinfo);
     jpeg_calc_output_dimensions(&cinfo);
-    job.image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB888);
+    job.image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
     if (job.image.isNull())
         fail_with(job, "Insufficient memory");
 

@@ -4,15 +4,23 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QResource>
 
 namespace graphics {
 
 QImage LoadPicture(const QString& resourceOrPath)
 {
-    QFile file(resourceOrPath);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QString::fromLatin1(SysText::FOpenError).arg(resourceOrPath, file.errorString()));
-    const QByteArray data = file.readAll();
+    QByteArray data;
+    const QResource resource(resourceOrPath.startsWith(u':') ? resourceOrPath : QString());
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.data()) {
+        // Built-in pictures are decoded where they lie in the program image.
+        data = QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size());
+    } else {
+        QFile file(resourceOrPath);
+        if (!file.open(QIODevice::ReadOnly))
+            throw EFOpenError(QString::fromLatin1(SysText::FOpenError).arg(resourceOrPath, file.errorString()));
+        data = file.readAll();
+    }
 
     const QString suffix = QFileInfo(resourceOrPath).suffix().toLower();
     if (suffix == u"jpg" || suffix == u"jpeg")

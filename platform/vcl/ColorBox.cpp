@@ -1,8 +1,24 @@
 #include "vcl/ColorBox.h"
 
 #include <QAbstractItemView>
+#include <QItemDelegate>
 #include <QPainter>
 #include <QPixmap>
+#include <QStandardItemModel>
+
+// The list's own item look, with a fixed item height when one is set.
+class TColorBox::ItemDelegate : public QItemDelegate {
+public:
+    using QItemDelegate::QItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QItemDelegate::sizeHint(option, index);
+        if (height > 0)
+            size.setHeight(height);
+        return size;
+    }
+    int height = 0;
+};
 
 TColorBox::TColorBox(TComponent* owner) : TWinControl(owner), combo_(new QComboBox)
 {
@@ -10,8 +26,16 @@ TColorBox::TColorBox(TComponent* owner) : TWinControl(owner), combo_(new QComboB
     combo_->setFocusPolicy(Qt::StrongFocus);
     combo_->setMaxVisibleItems(8);
     combo_->setIconSize(QSize(14, 12));
-    for (const TColorName& c : ColorBoxColors())
-        combo_->addItem(QString::fromLatin1(c.name), QVariant::fromValue<uint>(c.color));
+    const std::vector<TColorName>& colors = ColorBoxColors();
+    auto* model = new QStandardItemModel(int(colors.size()), 1, combo_);
+    for (int i = 0; i < int(colors.size()); ++i) {
+        auto* item = new QStandardItem(QString::fromLatin1(colors[size_t(i)].name));
+        item->setData(QVariant::fromValue<uint>(colors[size_t(i)].color), Qt::UserRole);
+        model->setItem(i, item);
+    }
+    combo_->setModel(model);
+    delegate_ = new ItemDelegate(combo_->view());
+    combo_->setItemDelegate(delegate_);
     FillSwatches();
     combo_->setCurrentIndex(0);
     SetWidget(combo_);
@@ -20,14 +44,21 @@ TColorBox::TColorBox(TComponent* owner) : TWinControl(owner), combo_(new QComboB
     QObject::connect(combo_, &QComboBox::activated, [this](int) { CallEvent(OnChange, this); });
 }
 
+// Drawn again only when a swatch's colour has changed (system colours follow the desktop).
 void TColorBox::FillSwatches()
 {
-    for (int i = 0; i < combo_->count(); ++i) {
+    QList<QRgb> colors;
+    for (int i = 0; i < combo_->count(); ++i)
+        colors.append(ColorToQColor(TColor(combo_->itemData(i).toUInt())).rgba());
+    if (colors == swatchColors_)
+        return;
+    swatchColors_ = colors;
+    for (int i = 0; i < colors.size(); ++i) {
         QPixmap swatch(14, 12);
         swatch.fill(Qt::transparent);
         QPainter p(&swatch);
         p.setPen(Qt::black);
-        p.setBrush(ColorToQColor(TColor(combo_->itemData(i).toUInt())));
+        p.setBrush(QColor::fromRgba(colors[i]));
         p.drawRect(0, 0, 13, 11);
         combo_->setItemIcon(i, QIcon(swatch));
     }
@@ -54,5 +85,6 @@ void TColorBox::SetSelected(TColor color)
 
 void TColorBox::SetItemHeight(int h)
 {
-    combo_->view()->setStyleSheet(QStringLiteral("QAbstractItemView::item { height: %1px; }").arg(h));
+    delegate_->height = h;
+    combo_->view()->doItemsLayout();
 }

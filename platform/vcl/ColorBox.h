@@ -25,8 +25,11 @@ protected:
     QList<QPalette::ColorRole> BackgroundRoles() const override { return {QPalette::Base, QPalette::Button}; }
 
 private:
+    class ItemDelegate;
     void FillSwatches();
     QComboBox* combo_;
+    ItemDelegate* delegate_;
+    QList<QRgb> swatchColors_;
     TColor defaultColorColor_ = clBlack;
     TColor noneColorColor_ = clBlack;
 };

@@ -370,15 +370,19 @@ void TForm::Update()
 {
     // A window shown for the first time is drawn only once the system has mapped it. Take the
     // window system's events first; only where the mapping is still pending (a real display)
-    // wait for it, bounded — nothing else has been set going yet at that point.
+    // wait for it, bounded — nothing else has been set going yet at that point. The exposure
+    // itself draws the whole window, so it is not drawn a second time.
+    QWindow* handle = window_->windowHandle();
+    const bool wasExposed = handle && handle->isExposed();
     QWindowSystemInterface::flushWindowSystemEvents(QEventLoop::ExcludeUserInputEvents);
     QElapsedTimer waited;
     waited.start();
-    while (window_->windowHandle() && !window_->windowHandle()->isExposed() && waited.elapsed() < 2000) {
+    while (handle && !handle->isExposed() && waited.elapsed() < 2000) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         QThread::msleep(1);
     }
-    window_->repaint();
+    if (wasExposed || !handle || !handle->isExposed())
+        window_->repaint();
 }
 
 void TForm::DoCreate()

@@ -5,13 +5,18 @@
 #include "vcl/Forms.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QStyleFactory>
 #include <cstdio>
+#include <thread>
 
 int RunProgram(int argc, char** argv, const QString& iconResource, void (*startup)())
 {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     QApplication app(argc, argv);
+    // Reading the system's font list takes a good part of start-up; it is done beside the splash
+    // window. The font database is shared and locked, so a window that needs a font first waits.
+    std::jthread fontList([] { QFontDatabase::families(); });
     help::DesktopHelpEngine helpEngine;
     Application = new TApplication;
     Application->SetHelpEngine(&helpEngine);

@@ -68,17 +68,22 @@ int main(int argc, char** argv)
         return 2;
     }
     const int runs = std::atoi(argv[1]);
+    const int programs = (argc - 2) / 2;
+    for (int p = 0; p < programs; ++p)
+        Once(d, argv[2 + 2 * p], argv[3 + 2 * p]);  // warm the file cache
+    // Round by round, so that a slow spell of the machine falls on every program alike.
+    std::vector<std::vector<double>> times(static_cast<size_t>(programs));
+    for (int i = 0; i < runs; ++i)
+        for (int p = 0; p < programs; ++p)
+            times[size_t(p)].push_back(Once(d, argv[2 + 2 * p], argv[3 + 2 * p]));
     std::vector<double> medians;
-    for (int p = 2; p + 1 < argc; p += 2) {
-        Once(d, argv[p], argv[p + 1]);  // warm the file cache
-        std::vector<double> times;
-        for (int i = 0; i < runs; ++i)
-            times.push_back(Once(d, argv[p], argv[p + 1]));
-        std::sort(times.begin(), times.end());
-        const double median = times[times.size() / 2];
+    for (int p = 0; p < programs; ++p) {
+        std::vector<double>& t = times[size_t(p)];
+        std::sort(t.begin(), t.end());
+        const double median = t[t.size() / 2];
         medians.push_back(median);
-        std::printf("%-40s median %8.1f ms  (min %.1f, max %.1f, %d runs)\n", argv[p + 1], median, times.front(),
-                    times.back(), runs);
+        std::printf("%-40s median %8.1f ms  (min %.1f, max %.1f, %d runs)\n", argv[3 + 2 * p], median, t.front(),
+                    t.back(), runs);
     }
     for (size_t i = 1; i < medians.size(); ++i)
         std::printf("ratio %s / %s: %.2f\n", argv[2 + 2 * i + 1], argv[3], medians[i] / medians[0]);

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QItemDelegate>
+#include <QListView>
 #include <QPainter>
 #include <QPixmap>
 #include <QStandardItemModel>
@@ -36,6 +37,9 @@ TColorBox::TColorBox(TComponent* owner) : TWinControl(owner), combo_(new QComboB
     combo_->setModel(model);
     delegate_ = new ItemDelegate(combo_->view());
     combo_->setItemDelegate(delegate_);
+    // Every item is one line and one swatch: the list measures the first only.
+    if (auto* list = qobject_cast<QListView*>(combo_->view()))
+        list->setUniformItemSizes(true);
     FillSwatches();
     combo_->setCurrentIndex(0);
     SetWidget(combo_);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTemporaryFile>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMenuBar>
 #include <QTimer>
@@ -14,6 +15,13 @@ namespace {
 QColor Pixel(TControl* c, int x = 2, int y = 2)
 {
     return QColor(c->Widget()->grab().toImage().pixel(x, y));
+}
+
+QColor Swatch(TColorBox* box, TColor color)
+{
+    QComboBox* combo = box->Combo();
+    const QIcon icon = combo->itemIcon(combo->findData(QVariant::fromValue<uint>(color)));
+    return QColor(icon.pixmap(14, 12).toImage().pixel(6, 5));
 }
 }  // namespace
 
@@ -307,6 +315,13 @@ TEST_F(RavenfoldTest, ColourBoxListsTheFiftyColours)
     EXPECT_EQ(Form1->ColorBox1->Selected(), clSkyBlue);
     EXPECT_EQ(Form1->ColorBox2->Selected(), clBlack);
     EXPECT_EQ(Form1->ColorBox3->Selected(), clWhite);
+    EXPECT_EQ(Swatch(Form1->ColorBox2, clRed), QColor(Qt::red));
+    EXPECT_EQ(Swatch(Form1->ColorBox3, clSkyBlue), QColor(0xA6, 0xCA, 0xF0));
+
+    combo->showPopup();
+    for (int row : {0, 7, 49})
+        EXPECT_EQ(combo->view()->visualRect(combo->model()->index(row, 0)).height(), 16) << row;
+    combo->hidePopup();
 }
 
 TEST_F(RavenfoldTest, ThemeOnceAndTwiceGivesTheSameWindow)
@@ -338,8 +353,11 @@ TEST_F(RavenfoldTest, SystemColourFollowsAPaletteChange)
     QApplication::setPalette(changed);
     QCoreApplication::processEvents();
     EXPECT_EQ(Pixel(Form1->Label3), QColor(10, 200, 30));
+    EXPECT_EQ(Swatch(Form1->ColorBox2, clBtnFace), QColor(10, 200, 30));
+    EXPECT_EQ(Swatch(Form1->ColorBox2, clRed), QColor(Qt::red));
     QApplication::setPalette(original);
     QCoreApplication::processEvents();
+    EXPECT_EQ(Swatch(Form1->ColorBox2, clBtnFace), original.color(QPalette::Button));
 }
 
 // --- errors -----------------------------------------------------------------------------------

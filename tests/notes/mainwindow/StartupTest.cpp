@@ -14,10 +14,13 @@ public:
     ~WindowLog() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject* target, QEvent* event) override
     {
-        if (target->isWidgetType() && static_cast<QWidget*>(target)->isWindow() &&
-            (event->type() == QEvent::Show || event->type() == QEvent::Hide) && !qobject_cast<QMenu*>(target))
-            log << QStringLiteral("%1 %2").arg(event->type() == QEvent::Show ? "show" : "hide",
-                                                static_cast<QWidget*>(target)->windowTitle().section(' ', 0, 1));
+        if (!target->isWidgetType() || !static_cast<QWidget*>(target)->isWindow() || qobject_cast<QMenu*>(target))
+            return false;
+        const QString title = static_cast<QWidget*>(target)->windowTitle().section(' ', 0, 1);
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            log << QStringLiteral("%1 %2").arg(event->type() == QEvent::Show ? "show" : "hide", title);
+        else if (event->type() == QEvent::Paint && (log.isEmpty() || log.last() != QStringLiteral("paint ") + title))
+            log << QStringLiteral("paint ") + title;
         return false;
     }
     QStringList log;
@@ -44,10 +47,12 @@ TEST_F(StartupTest, SplashFirstThenOnlyTheMainWindow)
     });
     Project1();
     EXPECT_TRUE(checked);
-    ASSERT_GE(windows.log.size(), 3);
+    // The splash window is drawn before anything else is built.
+    ASSERT_GE(windows.log.size(), 4);
     EXPECT_EQ(windows.log[0], QStringLiteral("show Ravenfold 1.4+"));
-    EXPECT_EQ(windows.log[1], QStringLiteral("hide Ravenfold 1.4+"));
-    EXPECT_EQ(windows.log[2], QStringLiteral("show Rvf 1.4+"));
+    EXPECT_EQ(windows.log[1], QStringLiteral("paint Ravenfold 1.4+"));
+    EXPECT_EQ(windows.log[2], QStringLiteral("hide Ravenfold 1.4+"));
+    EXPECT_EQ(windows.log[3], QStringLiteral("show Rvf 1.4+"));
     EXPECT_TRUE(errors.shown.empty());
 }
 

@@ -1,5 +1,7 @@
 #include "vcl/ColorBox.h"
 
+#include "vcl/ItemDelegates.h"
+
 #include <QAbstractItemView>
 #include <QItemDelegate>
 #include <QListView>
@@ -8,17 +10,8 @@
 #include <QStandardItemModel>
 
 // The list's own item look, with a fixed item height when one is set.
-class TColorBox::ItemDelegate : public QItemDelegate {
-public:
-    using QItemDelegate::QItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize size = QItemDelegate::sizeHint(option, index);
-        if (height > 0)
-            size.setHeight(height);
-        return size;
-    }
-    int height = 0;
+class TColorBox::ItemDelegate : public FixedHeightDelegate<QItemDelegate> {
+    using FixedHeightDelegate::FixedHeightDelegate;
 };
 
 TColorBox::TColorBox(TComponent* owner) : TWinControl(owner), combo_(new QComboBox)

@@ -2,6 +2,7 @@
 
 #include "system/Drives.h"
 #include "system/Folders.h"
+#include "vcl/ItemDelegates.h"
 #include "vcl/StdCtrls.h"
 
 #include <QComboBox>
@@ -52,23 +53,15 @@ QStyle::StandardPixmap DriveGlyph(DriveInfo::Type type)
 }
 
 // Items of a fixed height, indented by their level.
-class ListDelegate : public QStyledItemDelegate {
+class ListDelegate : public FixedHeightDelegate<QStyledItemDelegate> {
 public:
-    explicit ListDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+    explicit ListDelegate(QObject* parent) : FixedHeightDelegate(parent) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyleOptionViewItem indented = option;
         indented.rect.adjust(index.data(LevelRole).toInt() * LevelIndent, 0, 0, 0);
         QStyledItemDelegate::paint(painter, indented, index);
     }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        if (height > 0)
-            size.setHeight(height);
-        return size;
-    }
-    int height = 0;
 };
 
 }  // namespace

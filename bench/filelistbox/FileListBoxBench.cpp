@@ -1,4 +1,6 @@
-// Reading a folder of 100,000 files into the file list, next to `ls -f` on the same folder.
+// Reading a folder of 100,000 files: the system layer's listing and the file list control, next to
+// `ls -f` on the same folder.
+#include "system/Folders.h"
 #include "vcl/FileCtrl.h"
 
 #include <QApplication>
@@ -33,6 +35,19 @@ const QString& bigFolder()
     static const QString path = filled ? dir.path() : QString();
     return path;
 }
+
+void ListFolder(benchmark::State& state, const QString& mask)
+{
+    const QString dir = bigFolder();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ListFiles(dir, mask));
+    state.SetItemsProcessed(state.iterations() * fileCount);
+}
+
+void ListFilesAll(benchmark::State& state) { ListFolder(state, QStringLiteral("*.*")); }
+void ListFilesTxt(benchmark::State& state) { ListFolder(state, QStringLiteral("*.Txt")); }
+BENCHMARK(ListFilesAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ListFilesTxt)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void ReadIntoFileList(benchmark::State& state, const QString& mask)
 {

@@ -1,36 +1,14 @@
 // Corvello's Print and Printer Setup against the real CUPS scheduler: each test prints to a raw
 // queue of its own, chosen in the print dialog's answer.
 #include "../CorvelloFixture.h"
-#include "support/CupsPdf.h"
-#include "support/CupsQueue.h"
-#include "support/PrintReadback.h"
-#include "print/Printer.h"
+#include "support/CupsPrintTest.h"
 #include "vcl/Printers.h"
 
 namespace {
 
-class CorvelloPrintTest : public CorvelloTest {
+class CorvelloPrintTest : public CupsPrintTest<CorvelloTest> {
 protected:
-    void SetUp() override
-    {
-        CorvelloTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        if (const QString why = CupsNoSchedulerReason(); !why.isEmpty())
-            GTEST_SKIP() << why.toStdString();
-        queue = std::make_unique<CupsTempQueue>();
-        ASSERT_TRUE(queue->Ok()) << "lpadmin could not add " << queue->Name().toStdString();
-        UsePrinter(queue->Name());
-    }
-
-    CupsJob Print(const std::function<void()>& command = [] { Form7->Print1->Click(); })
-    {
-        dialogs.AcceptPrint([name = queue->Name()](print::PrintChoice& c) { c.printerName = name; });
-        const CupsJob job = queue->Capture(command);
-        EXPECT_NE(job.id, 0) << "no job reached " << queue->Name().toStdString();
-        EXPECT_EQ(errors.Texts(), QStringList());
-        return job;
-    }
+    CupsJob Print(const std::function<void()>& command = [] { Form7->Print1->Click(); }) { return PrintWith(command); }
 
     void Load(const QByteArray& rtf)
     {
@@ -39,18 +17,7 @@ protected:
         Form7->N3->Click();
     }
 
-    // The area's lines as it shows them, as pdftotext reads them back.
-    static QStringList ShownLines()
-    {
-        QStringList out;
-        TStrings* lines = Form7->RichEdit1->Lines();
-        for (int i = 0; i < lines->Count(); ++i)
-            if (const QString s = lines->Strings(i).simplified(); !s.isEmpty())
-                out << s;
-        return out;
-    }
-
-    std::unique_ptr<CupsTempQueue> queue;
+    static QStringList ShownLines() { return CupsPrintTest::ShownLines(Form7->RichEdit1->Lines()); }
 };
 
 QString NumberedLines(int count)

@@ -1,58 +1,13 @@
 #pragma once
-// Ravenfold's printing against the real CUPS scheduler: each test prints to a raw queue of its own,
-// chosen in the print dialog's answer, and reads back the document that CUPS was handed.
+// Ravenfold's printing against the real CUPS scheduler.
 #include "notes/mainwindow/RavenfoldFixture.h"
-#include "support/CupsPdf.h"
-#include "support/CupsQueue.h"
-#include "support/PrintReadback.h"
-#include "print/Printer.h"
+#include "support/CupsPrintTest.h"
 
-#include <functional>
-#include <memory>
-
-class RavenfoldPrintTest : public RavenfoldTest {
+class RavenfoldPrintTest : public CupsPrintTest<RavenfoldTest> {
 protected:
-    void SetUp() override
-    {
-        RavenfoldTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        if (const QString why = CupsNoSchedulerReason(); !why.isEmpty())
-            GTEST_SKIP() << why.toStdString();
-        queue = std::make_unique<CupsTempQueue>();
-        ASSERT_TRUE(queue->Ok()) << "lpadmin could not add " << queue->Name().toStdString();
-        UsePrinter(queue->Name());
-    }
-
-    // Runs `command` with its print dialog answered on the test's queue; returns the job it printed.
-    CupsJob PrintWith(const std::function<void()>& command, const std::function<void(print::PrintChoice&)>& edit = {})
-    {
-        dialogs.AcceptPrint([name = queue->Name(), edit](print::PrintChoice& c) {
-            c.printerName = name;
-            if (edit)
-                edit(c);
-        });
-        const CupsJob job = queue->Capture(command);
-        EXPECT_NE(job.id, 0) << "no job reached " << queue->Name().toStdString();
-        EXPECT_EQ(errors.Texts(), QStringList());
-        return job;
-    }
     CupsJob Print(const std::function<void(print::PrintChoice&)>& edit = {})
     {
         return PrintWith([] { Form1->Print2->Click(); }, edit);
     }
-
-    // The write area's lines as it shows them, as pdftotext reads them back: blanks collapsed,
-    // empty lines left out.
-    static QStringList ShownLines()
-    {
-        QStringList out;
-        TStrings* lines = Form1->Memo1->Lines();
-        for (int i = 0; i < lines->Count(); ++i)
-            if (const QString s = lines->Strings(i).simplified(); !s.isEmpty())
-                out << s;
-        return out;
-    }
-
-    std::unique_ptr<CupsTempQueue> queue;
+    static QStringList ShownLines() { return CupsPrintTest::ShownLines(Form1->Memo1->Lines()); }
 };

@@ -14,11 +14,9 @@ namespace {
 
 bool isBreak(char16_t c) { return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029; }
 
-struct LineEnds {
-    qsizetype cr = 0, lf = 0, crlf = 0;
-};
+}  // namespace
 
-LineEnds countLineEnds(const char* s, qsizetype n)
+LineEnds CountLineEnds(const char* s, qsizetype n)
 {
     LineEnds ends;
     for (const char* p = s; (p = static_cast<const char*>(std::memchr(p, '\r', size_t(s + n - p)))); ++p) {
@@ -30,8 +28,6 @@ LineEnds countLineEnds(const char* s, qsizetype n)
     return ends;
 }
 
-}  // namespace
-
 QString AdjustLineBreaksToParagraphs(const QByteArray& bytes)
 {
     qsizetype n = bytes.size();
@@ -40,7 +36,7 @@ QString AdjustLineBreaksToParagraphs(const QByteArray& bytes)
     // Every byte is at least one character of the area's text, and each line end there is CR LF.
     if (n > MemoCapacity)
         throwTooLarge();
-    const LineEnds ends = countLineEnds(bytes.constData(), n);
+    const LineEnds ends = CountLineEnds(bytes.constData(), n);
     if (n + ends.cr + ends.lf - 2 * ends.crlf > MemoCapacity)
         throwTooLarge();
 

@@ -11,6 +11,12 @@ namespace text {
 // The most characters an area's text may hold, counted with CR LF between lines.
 inline constexpr qsizetype MemoCapacity = qsizetype(256) * 1024 * 1024;
 
+// How many line-end bytes a text holds: every CR, every LF, and the CR LF pairs among them.
+struct LineEnds {
+    qsizetype cr = 0, lf = 0, crlf = 0;
+};
+LineEnds CountLineEnds(const char* s, qsizetype n);
+
 // The file's text decoded, with '\n' between lines, for QPlainTextEdit::setPlainText.
 // Throws Exception(SysText::MemoTooLarge) when the text exceeds MemoCapacity.
 QString AdjustLineBreaksToParagraphs(const QByteArray& bytes);

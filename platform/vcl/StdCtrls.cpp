@@ -132,22 +132,6 @@ bool IsLineBreak(QChar c)
     return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
 }
 
-struct LineEnds {
-    qsizetype cr = 0, lf = 0, crlf = 0;
-};
-
-LineEnds CountLineEnds(const char* s, qsizetype n)
-{
-    LineEnds ends;
-    for (const char* p = s; (p = static_cast<const char*>(std::memchr(p, '\r', size_t(s + n - p)))); ++p) {
-        ++ends.cr;
-        ends.crlf += p + 1 < s + n && p[1] == '\n';
-    }
-    for (const char* p = s; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(s + n - p)))); ++p)
-        ++ends.lf;
-    return ends;
-}
-
 class Raised {
 public:
     explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
@@ -254,7 +238,7 @@ void TMemo::LoadBytes(const QByteArray& bytes)
     qsizetype n = bytes.size();
     if (const void* zero = std::memchr(data, 0, size_t(n)))
         n = static_cast<const char*>(zero) - data;
-    const LineEnds ends = CountLineEnds(data, n);
+    const text::LineEnds ends = text::CountLineEnds(data, n);
     // counted as the area's text, each line end a CR LF
     if (n + ends.cr + ends.lf - 2 * ends.crlf > text::MemoCapacity)
         throw Exception(QString::fromLatin1(SysText::MemoTooLarge));

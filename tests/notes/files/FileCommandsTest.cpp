@@ -1,6 +1,7 @@
 // Open and save of the write area and of the note window, through their commands and dialogs,
 // on real files.
 #include "notes/mainwindow/RavenfoldFixture.h"
+#include "support/Unwritable.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -19,9 +20,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,39 +102,6 @@ private:
     pid_t pid_ = -1;
     int hold_ = -1;
     bool locked_ = false;
-};
-
-// The immutable flag: unwritable even for root. Error() is the errno a write meets, 0 when the
-// file system cannot do it.
-class Immutable {
-public:
-    explicit Immutable(const QString& path) : path_(QFile::encodeName(path))
-    {
-        if (Set(true))
-            error_ = EPERM;
-    }
-    ~Immutable()
-    {
-        if (error_)
-            Set(false);
-    }
-    int Error() const { return error_; }
-
-private:
-    bool Set(bool on)
-    {
-        const int fd = ::open(path_.constData(), O_RDONLY | O_NONBLOCK);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        ::close(fd);
-        return ok;
-    }
-    QByteArray path_;
-    int error_ = 0;
 };
 
 // Chooses a menu item as the user does; the context menu is built when it first opens.
@@ -427,7 +393,7 @@ TEST_P(AreaTest, SaveFailuresNameTheFileAndChangeNothing)
                          CreateError(Path("old.txt/new.txt"), SysText(ENOTDIR)), CreateError(Path("old.txt"), kSharing)};
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sealed")));
     for (const char* name : {"frozen.txt", "sealed"}) {
-        const Immutable frozen(Path(name));
+        const Unwritable frozen(Path(name));
         if (!frozen.Error())
             continue;  // this file system has no such flag
         const QString target = QByteArray(name) == "sealed" ? Path("sealed/new.txt") : Path(name);

@@ -1,3 +1,4 @@
+#include "support/Unwritable.h"
 #include "text/TextFile.h"
 
 #include <QDir>
@@ -13,9 +14,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
-#include <linux/fs.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,48 +57,6 @@ public:
 
 private:
     int fd_;
-};
-
-// Makes a file or folder unwritable even for root (which ignores permission bits) by the
-// immutable flag; returns the error a write then meets, or 0 when this system cannot do it.
-class ReadOnly {
-public:
-    explicit ReadOnly(const QString& path) : path_(QFile::encodeName(path))
-    {
-        if (::geteuid() != 0) {
-            if (::chmod(path_.constData(), 0555) == 0)
-                error_ = EACCES, chmodded_ = true;
-            return;
-        }
-        if (setImmutable(true))
-            error_ = EPERM;
-    }
-    ~ReadOnly()
-    {
-        if (chmodded_)
-            ::chmod(path_.constData(), 0755);
-        else if (error_)
-            setImmutable(false);
-    }
-    int error() const { return error_; }
-
-private:
-    bool setImmutable(bool on)
-    {
-        const int fd = ::open(path_.constData(), O_RDONLY | O_NONBLOCK);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        ::close(fd);
-        return ok;
-    }
-
-    QByteArray path_;
-    int error_ = 0;
-    bool chmodded_ = false;
 };
 
 // Files may grow to `bytes` only; a write past it fails with EFBIG instead of killing us.
@@ -331,11 +288,11 @@ TEST_F(TextFile, ReadOnlyFileOrFolderRefusesTheSave)
         {"file in a read-only folder", path("locked"), path("locked/old.txt")},
     };
     for (const Case& c : cases) {
-        const ReadOnly guard(c.readOnly);
-        if (!guard.error())
+        const Unwritable guard(c.readOnly);
+        if (!guard.Error())
             GTEST_SKIP() << "this file system cannot make a file read-only for root";
         EXPECT_EQ(messageOf<EFCreateError>([&] { SaveFileBytes(c.saved, "new"); }),
-                  createMessage(c.saved, sysText(guard.error())))
+                  createMessage(c.saved, sysText(guard.Error())))
             << c.name;
         EXPECT_EQ(readBytes(path("readonly.txt")), QByteArray("old")) << c.name;
         EXPECT_EQ(entries(path("locked")), (QStringList{"old.txt"})) << c.name;

@@ -29,12 +29,7 @@ using Clock = std::chrono::steady_clock;
 // offscreen platform for themselves.
 QProcessEnvironment startEnvironment;
 
-struct Files {
-    QTemporaryDir dir;
-    QString wav = dir.filePath("tone.wav");
-    QString mp3 = dir.filePath("tone.mp3");
-    bool ready = tone_files::makeWav(wav, 30) && tone_files::makeMp3(wav, mp3);
-};
+using Files = tone_files::ToneSet;
 
 const Files& files()
 {

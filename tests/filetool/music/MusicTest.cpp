@@ -29,16 +29,9 @@ const QString whenStopped = QStringLiteral("Play Next Prev Step Back");
 const QString whenPlaying = QStringLiteral("Pause Stop Next Prev Step Back");
 const QString whenPaused = QStringLiteral("Play Pause Stop Next Prev Step Back");
 
-// Whether this process still holds the file open.
 bool HeldOpen(const QString& file)
 {
-    const QString target = QFileInfo(file).canonicalFilePath();
-    if (target.isEmpty())
-        return false;
-    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System))
-        if (fd.symLinkTarget() == target)
-            return true;
-    return false;
+    return tone_files::heldOpen(file);
 }
 
 class MusicTest : public CorvelloTest {

@@ -53,17 +53,7 @@ public:
         return QTest::qWaitFor([&] { return device.Position() >= atLeast; }, generousWait);
     }
 
-    // Whether this process still holds the file open.
-    static bool heldOpen(const QString& file)
-    {
-        const QString target = QFileInfo(file).canonicalFilePath();
-        if (target.isEmpty())
-            return false;
-        for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System))
-            if (fd.symLinkTarget() == target)
-                return true;
-        return false;
-    }
+    static bool heldOpen(const QString& file) { return tone_files::heldOpen(file); }
 
     static QTemporaryDir* dir;
 };

@@ -1,10 +1,13 @@
 #pragma once
 // Real music files for the media tests and benchmarks: a tone made with sox, encoded with lame.
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace tone_files {
 
@@ -47,6 +50,26 @@ inline bool writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A 30-second tone as WAV and as MP3, in a folder of their own.
+struct ToneSet {
+    QTemporaryDir dir;
+    QString wav = dir.filePath("tone.wav");
+    QString mp3 = dir.filePath("tone.mp3");
+    bool ready = makeWav(wav, 30) && makeMp3(wav, mp3);
+};
+
+// Whether this process still holds the file open.
+inline bool heldOpen(const QString& file)
+{
+    const QString target = QFileInfo(file).canonicalFilePath();
+    if (target.isEmpty())
+        return false;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System))
+        if (fd.symLinkTarget() == target)
+            return true;
+    return false;
 }
 
 inline QByteArray head(const QString& path, qint64 size)

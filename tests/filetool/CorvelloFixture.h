@@ -3,6 +3,7 @@
 // c (the start folder c/start), d, e (a CD drive without a disc), f (a network share), g (removable).
 #include "support/AppFixture.h"
 #include "support/FakeDriveTable.h"
+#include "Project7.h"
 #include "Unit11.h"
 #include "Unit14.h"
 #include "Unit7.h"
@@ -15,6 +16,7 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -65,6 +67,39 @@ protected:
     QTemporaryDir root;
     FakeDriveTable drives;
     QString savedFolder;
+};
+
+// Start-up as the program runs it, in a folder of the test's own on a drive of its own.
+class CorvelloStartUpTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        ASSERT_TRUE(root.isValid());
+        drives.Add(root.path());
+        saved = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(root.path()));
+    }
+    void TearDown() override
+    {
+        AppTest::TearDown();
+        QDir::setCurrent(saved);
+    }
+    // Runs the start-up routine; `check` runs once the message loop is going, then the program ends.
+    void Start(const std::function<void()>& check)
+    {
+        bool checked = false;
+        QTimer::singleShot(0, [&] {
+            checked = true;
+            check();
+            Application->Terminate();
+        });
+        Project7();
+        EXPECT_TRUE(checked);
+    }
+    QTemporaryDir root;
+    FakeDriveTable drives;
+    QString saved;
 };
 
 // What the user does to the browser, as the widgets receive it.

@@ -1,17 +1,10 @@
 #include "../CorvelloFixture.h"
-#include "support/HttpTestServer.h"
+#include "support/WebWindowChecks.h"
 
-#include "Project7.h"
 #include "help/HelpEngine.h"
-#include "web/Fetch.h"
 #include "web/MakersHost.h"
-#include "web/WebView.h"
 
 #include <QApplication>
-#include <QTextBlock>
-#include <QTimer>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -38,75 +31,9 @@ bool Shows(const QString& text)
     return QTest::qWaitFor([&] { return View()->toPlainText() == text; }, 20000);
 }
 
-// Clicks the middle of the link to `href`, as a user would.
-void ClickLink(web::WebView* view, const QString& href)
-{
-    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            if (it.fragment().charFormat().anchorHref() != href)
-                continue;
-            QTextCursor cursor(view->document());
-            cursor.setPosition(it.fragment().position() + 2);
-            const QPoint point(view->cursorRect(cursor).left() - 1, view->cursorRect(cursor).center().y());
-            ASSERT_EQ(view->anchorAt(point), href);
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
-            return;
-        }
-    }
-    FAIL() << "no link to " << href.toStdString();
-}
-
-// Counts what would show that a window was moved, raised, activated or shown again.
-class WindowWatch : public QObject {
-public:
-    explicit WindowWatch(QWidget* window) : window_(window) { window->installEventFilter(this); }
-    ~WindowWatch() override { window_->removeEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::Show: case QEvent::Move: case QEvent::ZOrderChange: case QEvent::WindowActivate:
-            seen << event->type();
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-    QList<QEvent::Type> seen;
-
-private:
-    QWidget* window_;
-};
-
-// The makers' host is read once per process: one loopback server stands in for it for the whole run.
-class MakersServer : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        EnsureQApplication();
-        server = new HttpTestServer;
-        qputenv("MAKERS_WEB_HOST", server->HostAndPort().toLatin1());
-    }
-    void TearDown() override
-    {
-        delete server;
-        server = nullptr;
-    }
-    static HttpTestServer* server;
-};
-
-HttpTestServer* MakersServer::server = nullptr;
 [[maybe_unused]] testing::Environment* const makersServer = testing::AddGlobalTestEnvironment(new MakersServer);
 
-// "GET <path>" of every request the server received since `first`.
-QStringList RequestsSince(qsizetype first)
-{
-    QStringList out;
-    const QList<HttpRequest> all = MakersServer::server->Requests();
-    for (qsizetype i = first; i < all.size(); ++i)
-        out << QString::fromLatin1(all[i].method) + u' ' + all[i].path;
-    return out;
-}
+const WebWindowProgram HowTo = WebWindowOf(Title, HowToPath, Project7, Form7, howto, View);
 
 // Corvello's windows as its start-up routine creates them; the how-to page has arrived.
 class HowToTest : public CorvelloTest {
@@ -142,42 +69,18 @@ protected:
     qsizetype first = 0;
 };
 
-// Start-up as the program runs it, in a folder of the test's own on a drive of its own.
-class StartUpTest : public AppTest {
-protected:
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        ASSERT_TRUE(root.isValid());
-        drives.Add(root.path());
-        saved = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(root.path()));
-    }
-    void TearDown() override
-    {
-        AppTest::TearDown();
-        QDir::setCurrent(saved);
-    }
-    QTemporaryDir root;
-    FakeDriveTable drives;
-    QString saved;
-};
+class StartUpTest : public CorvelloStartUpTest {};
 
 TEST_F(StartUpTest, AsksForTheHowToPageOnceAlthoughTheWindowIsNeverShown)
 {
     MakersServer::server->Route(HowToPath, HttpAnswer::Html(HowToPage()));
     const qsizetype first = MakersServer::server->TotalRequestCount();
-    bool checked = false;
-    QTimer::singleShot(0, [&] {
-        checked = true;
+    Start([] {
         EXPECT_EQ(View()->RequestCount(), 1) << "asked for during start-up";
         EXPECT_TRUE(Shows(HowToText)) << View()->toPlainText().toStdString();
         EXPECT_TRUE(Form7->Visible());
         EXPECT_FALSE(howto->Visible());
-        Application->Terminate();
     });
-    Project7();
-    EXPECT_TRUE(checked);
     EXPECT_EQ(RequestsSince(first), QStringList{"GET " + HowToPath});
     EXPECT_TRUE(errors.shown.empty()) << errors.Texts().join(u'\n').toStdString();
 }
@@ -284,82 +187,8 @@ TEST_F(HowToTest, WindowSettings)
 
 TEST_F(StartUpTest, PageThatCannotBeHadShowsTheControlsTextAndNoErrorBox)
 {
-    HttpAnswer missing = HttpAnswer::Html("<p>the server's own words</p>");
-    missing.status = 404;
-    HttpAnswer silent;
-    silent.delayMs = HttpAnswer::NeverAnswer;
-    struct Case {
-        const char* name;
-        HttpAnswer answer;
-        QString reason;
-        int timeoutMs;
-    };
-    const Case cases[] = {
-        {"missing page", missing, "HTTP 404 Not Found", web::DefaultRequestTimeoutMs},
-        {"server that never answers", silent, "The server did not answer in time.", 300},
-    };
-    Application->SetTitle(Title);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        MakersServer::server->Route(HowToPath, c.answer);
-        // Made by hand rather than by CreateForm, so that the time-out is in place before the request.
-        howto = new Thowto(Application);
-        View()->SetRequestTimeout(c.timeoutMs);
-        howto->DoCreate();
-        EXPECT_TRUE(QTest::qWaitFor([] { return View()->toPlainText().contains("cannot be displayed"); }, 20000));
-        const QString text = View()->toPlainText();
-        EXPECT_TRUE(text.contains(MakersUrl(HowToPath))) << text.toStdString();
-        EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
-        EXPECT_FALSE(text.contains("own words"));
-        EXPECT_FALSE(howto->Visible());
-        EXPECT_EQ(View()->RequestCount(), 1) << "not tried again";
-        delete howto;
-        howto = nullptr;
-    }
+    CheckPageThatCannotBeHad(HowTo);
     EXPECT_TRUE(errors.shown.empty()) << errors.Texts().join(u'\n').toStdString();
-}
-
-struct HostCase {
-    QByteArray host;  // empty: a loopback port where nothing listens
-    QString error;    // the one Error box expected, or none
-    QString shown;    // what the browser holds once start-up is done (contains); empty: no page
-};
-
-// Notes each Error box with whether the main window was up by then.
-class NotingErrorBox : public ErrorBox {
-public:
-    void Show(const QString& caption, const QString& text) override
-    {
-        const bool mainShown = Application->MainForm() && Application->MainForm()->Visible();
-        shown << caption + u'|' + text + (mainShown ? " (after the main window was shown)" : "");
-    }
-    QStringList shown;
-};
-
-// Runs the start-up routine with the makers' host set to the case's; 0 when all went as expected,
-// else 1 with what went otherwise on stderr.
-int StartWithHost(const HostCase& c)
-{
-    NotingErrorBox errors;
-    Application->SetErrorBox(&errors);
-    const QByteArray host =
-        c.host.isEmpty() ? "127.0.0.1:" + QByteArray::number(HttpTestServer::ClosedPort()) : c.host;
-    qputenv("MAKERS_WEB_HOST", host);
-    QStringList wrong;
-    QTimer::singleShot(0, [&] {
-        if (c.shown.isEmpty() && (!View()->toPlainText().isEmpty() || View()->RequestCount() != 0))
-            wrong << "the browser holds a page or asked for one";
-        if (!c.shown.isEmpty() && !QTest::qWaitFor([&] { return View()->toPlainText().contains(c.shown); }, 20000))
-            wrong << "the browser holds: " + View()->toPlainText();
-        if (!Form7->Visible() || !Form7->Widget()->isVisible() || howto->Visible())
-            wrong << "not only the main window is shown";
-        Application->Terminate();
-    });
-    Project7();
-    if (errors.shown != (c.error.isEmpty() ? QStringList() : QStringList{Title + u'|' + c.error}))
-        wrong << "Error boxes: " + errors.shown.join(u'\n');
-    std::fprintf(stderr, "%s\n", qPrintable(wrong.join(u'\n')));
-    return wrong.isEmpty() ? 0 : 1;
 }
 
 // Each case needs a process of its own, one that has not read the makers' host yet.
@@ -367,15 +196,7 @@ class HowToHostDeathTest : public StartUpTest {};
 
 TEST_F(HowToHostDeathTest, StartUpGoesOnWhateverTheHostGives)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const HostCase cases[] = {
-        {{}, {}, "The server refused the connection."},
-        {"bad host", "The address \"http://bad host/brindlecove/appfiles/howto.html\" is not a valid web address.", {}},
-        {"127.0.0.1:99999",
-         "The address \"http://127.0.0.1:99999/brindlecove/appfiles/howto.html\" is not a valid web address.", {}},
-    };
-    for (const HostCase& c : cases)
-        EXPECT_EXIT(std::_Exit(StartWithHost(c)), testing::ExitedWithCode(0), "") << c.host.toStdString();
+    CheckStartUpGoesOnWhateverTheHostGives(HowTo);
 }
 
 // Notes the current folder at the moment of each request, which is where a bare name resolves.

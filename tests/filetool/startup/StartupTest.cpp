@@ -1,51 +1,10 @@
-#include "support/AppFixture.h"
-#include "support/FakeDriveTable.h"
+#include "../CorvelloFixture.h"
 
-#include "Project7.h"
-#include "Unit11.h"
-#include "Unit14.h"
-#include "Unit7.h"
-#include "Unit8.h"
 #include "web/WebView.h"
-
-#include <QDir>
-#include <QTemporaryDir>
-#include <QTimer>
 
 namespace {
 
-// Start-up as the program runs it, in a folder of the test's own on a drive of its own.
-class StartupTest : public AppTest {
-protected:
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        ASSERT_TRUE(root.isValid());
-        drives.Add(root.path());
-        saved = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(root.path()));
-    }
-    void TearDown() override
-    {
-        AppTest::TearDown();
-        QDir::setCurrent(saved);
-    }
-    // Runs the start-up routine; `check` runs once the message loop is going, then the program ends.
-    void Start(const std::function<void()>& check)
-    {
-        bool checked = false;
-        QTimer::singleShot(0, [&] {
-            checked = true;
-            check();
-            Application->Terminate();
-        });
-        Project7();
-        EXPECT_TRUE(checked);
-    }
-    QTemporaryDir root;
-    FakeDriveTable drives;
-    QString saved;
-};
+class StartupTest : public CorvelloStartUpTest {};
 
 TEST_F(StartupTest, CreatesFourWindowsAndShowsOnlyTheMainWindow)
 {

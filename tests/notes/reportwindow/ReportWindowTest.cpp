@@ -1,23 +1,18 @@
 #include "support/AppFixture.h"
-#include "support/HttpTestServer.h"
+#include "support/WebWindowChecks.h"
 
 #include "Project1.h"
 #include "Unit1.h"
 #include "Unit10.h"
 #include "Unit13.h"
 #include "Unit2.h"
-#include "web/Fetch.h"
 #include "web/MakersHost.h"
-#include "web/WebView.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
 #include <QTimer>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -41,65 +36,9 @@ void Click(TControl* button)
     QTest::mouseClick(button->Widget(), Qt::LeftButton);
 }
 
-// Clicks the middle of the link to `href`, as a user would.
-void ClickLink(web::WebView* view, const QString& href)
-{
-    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            if (it.fragment().charFormat().anchorHref() != href)
-                continue;
-            QTextCursor cursor(view->document());
-            cursor.setPosition(it.fragment().position() + 2);
-            const QPoint point(view->cursorRect(cursor).left() - 1, view->cursorRect(cursor).center().y());
-            ASSERT_EQ(view->anchorAt(point), href);
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
-            return;
-        }
-    }
-    FAIL() << "no link to " << href.toStdString();
-}
-
-// Counts what would show that a window was moved, raised, activated or shown again.
-class WindowWatch : public QObject {
-public:
-    explicit WindowWatch(QWidget* window) : window_(window) { window->installEventFilter(this); }
-    ~WindowWatch() override { window_->removeEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::Show: case QEvent::Move: case QEvent::ZOrderChange: case QEvent::WindowActivate:
-            seen << event->type();
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-    QList<QEvent::Type> seen;
-
-private:
-    QWidget* window_;
-};
-
-// The makers' host is read once per process: one loopback server stands in for it for the whole run.
-class MakersServer : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        EnsureQApplication();
-        server = new HttpTestServer;
-        qputenv("MAKERS_WEB_HOST", server->HostAndPort().toLatin1());
-    }
-    void TearDown() override
-    {
-        delete server;
-        server = nullptr;
-    }
-    static HttpTestServer* server;
-};
-
-HttpTestServer* MakersServer::server = nullptr;
 [[maybe_unused]] testing::Environment* const makersServer = testing::AddGlobalTestEnvironment(new MakersServer);
+
+const WebWindowProgram Report = WebWindowOf(Title, ReportPath, Project1, Form1, Form13, View);
 
 class ReportWindowTest : public AppTest {
 protected:
@@ -139,14 +78,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == Form1->Widget(); }));
     }
     // "GET <path>" of every request the server received in this test.
-    QStringList Requests() const
-    {
-        QStringList out;
-        const QList<HttpRequest> all = server->Requests();
-        for (qsizetype i = firstRequest; i < all.size(); ++i)
-            out << QString::fromLatin1(all[i].method) + u' ' + all[i].path;
-        return out;
-    }
+    QStringList Requests() const { return RequestsSince(firstRequest); }
 
     HttpTestServer* server = nullptr;
     int firstRequest = 0;
@@ -302,82 +234,8 @@ TEST_F(ReportWindowTest, WindowSettings)
 
 TEST_F(ReportWindowTest, PageThatCannotBeHadShowsTheControlsTextAndNoErrorBox)
 {
-    HttpAnswer missing = HttpAnswer::Html("<p>the server's own words</p>");
-    missing.status = 404;
-    HttpAnswer silent;
-    silent.delayMs = HttpAnswer::NeverAnswer;
-    struct Case {
-        const char* name;
-        HttpAnswer answer;
-        QString reason;
-        int timeoutMs;
-    };
-    const Case cases[] = {
-        {"missing page", missing, "HTTP 404 Not Found", web::DefaultRequestTimeoutMs},
-        {"server that never answers", silent, "The server did not answer in time.", 300},
-    };
-    Application->SetTitle(Title);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        server->Route(ReportPath, c.answer);
-        // Made by hand rather than by CreateForm, so that the time-out is in place before the request.
-        Form13 = new TForm13(Application);
-        View()->SetRequestTimeout(c.timeoutMs);
-        Form13->DoCreate();
-        EXPECT_TRUE(QTest::qWaitFor([] { return View()->toPlainText().contains("cannot be displayed"); }, 20000));
-        const QString text = View()->toPlainText();
-        EXPECT_TRUE(text.contains(MakersUrl(ReportPath))) << text.toStdString();
-        EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
-        EXPECT_FALSE(text.contains("own words"));
-        EXPECT_FALSE(Form13->Visible());
-        EXPECT_EQ(View()->RequestCount(), 1) << "not tried again";
-        delete Form13;
-        Form13 = nullptr;
-    }
+    CheckPageThatCannotBeHad(Report);
     EXPECT_TRUE(errors.shown.empty()) << errors.Texts().join(u'\n').toStdString();
-}
-
-struct HostCase {
-    QByteArray host;  // empty: a loopback port where nothing listens
-    QString error;    // the one Error box expected, or none
-    QString shown;    // what the browser holds once start-up is done (contains); empty: no page
-};
-
-// Notes each Error box with whether the main window was up by then.
-class NotingErrorBox : public ErrorBox {
-public:
-    void Show(const QString& caption, const QString& text) override
-    {
-        const bool mainShown = Application->MainForm() && Application->MainForm()->Visible();
-        shown << caption + u'|' + text + (mainShown ? " (after the main window was shown)" : "");
-    }
-    QStringList shown;
-};
-
-// Runs the start-up routine with the makers' host set to the case's; 0 when all went as expected,
-// else 1 with what went otherwise on stderr.
-int StartWithHost(const HostCase& c)
-{
-    NotingErrorBox errors;
-    Application->SetErrorBox(&errors);
-    const QByteArray host =
-        c.host.isEmpty() ? "127.0.0.1:" + QByteArray::number(HttpTestServer::ClosedPort()) : c.host;
-    qputenv("MAKERS_WEB_HOST", host);
-    QStringList wrong;
-    QTimer::singleShot(0, [&] {
-        if (c.shown.isEmpty() && (!View()->toPlainText().isEmpty() || View()->RequestCount() != 0))
-            wrong << "the browser holds a page or asked for one";
-        if (!c.shown.isEmpty() && !QTest::qWaitFor([&] { return View()->toPlainText().contains(c.shown); }, 20000))
-            wrong << "the browser holds: " + View()->toPlainText();
-        if (!Form1->Visible() || !Form1->Widget()->isVisible() || Form13->Visible())
-            wrong << "not only the main window is shown";
-        Application->Terminate();
-    });
-    Project1();
-    if (errors.shown != (c.error.isEmpty() ? QStringList() : QStringList{Title + u'|' + c.error}))
-        wrong << "Error boxes: " + errors.shown.join(u'\n');
-    std::fprintf(stderr, "%s\n", qPrintable(wrong.join(u'\n')));
-    return wrong.isEmpty() ? 0 : 1;
 }
 
 // Each case needs a process of its own, one that has not read the makers' host yet.
@@ -385,15 +243,7 @@ class ReportHostDeathTest : public AppTest {};
 
 TEST_F(ReportHostDeathTest, StartUpGoesOnWhateverTheHostGives)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const HostCase cases[] = {
-        {{}, {}, "The server refused the connection."},
-        {"bad host", "The address \"http://bad host/brindlecove/appfiles/System.htm\" is not a valid web address.", {}},
-        {"127.0.0.1:99999",
-         "The address \"http://127.0.0.1:99999/brindlecove/appfiles/System.htm\" is not a valid web address.", {}},
-    };
-    for (const HostCase& c : cases)
-        EXPECT_EXIT(std::_Exit(StartWithHost(c)), testing::ExitedWithCode(0), "") << c.host.toStdString();
+    CheckStartUpGoesOnWhateverTheHostGives(Report);
 }
 
 }  // namespace

@@ -48,7 +48,11 @@ EOF
   echo "makers' host: $MAKERS_WEB_HOST, answering after ${SLOW_SERVER_DELAY} s"
 fi
 
-xvfb-run -a -s "-screen 0 1024x768x24" "$build/bench/startup/bench_startup" "$runs" \
+# As on a desktop, with a session bus: without one, the first window's accessibility start-up
+# tries to launch a bus of its own (a fork of the whole program) in every program measured.
+session=()
+command -v dbus-run-session >/dev/null && session=(dbus-run-session --)
+xvfb-run -a -s "-screen 0 1024x768x24" "${session[@]}" "$build/bench/startup/bench_startup" "$runs" \
   "Bare window" "$build/bin/bench_bare_window" \
   "Rvf 1.4+" "$build/bin/ravenfold" \
   "Corvello 3.2+" "$build/bin/corvello"

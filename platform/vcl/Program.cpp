@@ -14,11 +14,12 @@ int RunProgram(int argc, char** argv, const QString& iconResource, void (*startu
 {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     QApplication app(argc, argv);
-    // Reading the system's font list takes a good part of start-up; it is done beside the splash
-    // window. The font database is shared and locked, so a window that needs a font first waits.
-    std::jthread fontList([] { QFontDatabase::families(); });
     help::DesktopHelpEngine helpEngine;
     Application = new TApplication;
+    // Reading the system's font list takes a good part of start-up; it is done beside the splash
+    // window. The font database is shared and locked, so a window that needs a font first waits.
+    // Started once the application object has set its font substitutes, which nothing guards.
+    std::jthread fontList([] { QFontDatabase::families(); });
     Application->SetHelpEngine(&helpEngine);
     Application->SetIcon(QIcon(iconResource));
     int status = 0;

@@ -89,7 +89,9 @@ QByteArray LoadFileBytes(const QString& path)
 {
     if (path.isEmpty())
         throwOpen(path, ENOENT);
-    Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    // Not blocking: a named pipe without a writer must not hold the program up. Files and folders
+    // do not care.
+    Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0)
         throwOpen(path, errno);
     if (const int err = lock(fd.get(), LOCK_SH))

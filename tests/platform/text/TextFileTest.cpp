@@ -171,6 +171,14 @@ TEST_F(TextFile, LoadSharesTheFileWithOtherReaders)
     EXPECT_EQ(LoadFileBytes(path("shared.txt")), QByteArray("text"));
 }
 
+TEST_F(TextFile, NamedPipeWithoutAWriterLoadsEmptyAtOnce)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe")).constData(), 0600), 0);
+    ::alarm(20);  // a load that waits for a writer would hang here: the alarm ends the run instead
+    EXPECT_EQ(LoadFileBytes(path("pipe")), QByteArray());
+    ::alarm(0);
+}
+
 TEST_F(TextFile, UnreadableFileFailsToOpen)
 {
     if (::geteuid() == 0)

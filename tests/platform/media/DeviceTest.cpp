@@ -10,6 +10,8 @@
 #include <QThread>
 
 #include <gst/gst.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -272,12 +274,14 @@ TEST_P(DeviceRefused, OpenThrowsTheMediaSystemsText)
 {
     const QString file = GetParam().make();
     ASSERT_FALSE(file.isEmpty());
+    ::alarm(60);  // an open that waits for ever would hang here: the alarm ends the run instead
     try {
         Device::Open(file);
         FAIL() << "opened " << file.toStdString();
     } catch (const EMCIDeviceError& e) {
         EXPECT_TRUE(GetParam().texts(file).contains(e.Message())) << e.what();
     }
+    ::alarm(0);
     EXPECT_FALSE(heldOpen(file));
 }
 
@@ -308,6 +312,12 @@ INSTANTIATE_TEST_SUITE_P(
                         return saying({"The stream is of a different type than handled by this element.",
                                        "GStreamer encountered a general stream error."});
                     }},
+        RefusedCase{"named_pipe",
+                    [] {
+                        const QString p = DeviceTest::path("pipe.wav");
+                        return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0 ? p : QString();
+                    },
+                    [](const QString&) { return saying({"Could not open resource for reading."}); }},
         RefusedCase{"folder", [] { return DeviceTest::dir->path(); },
                     [](const QString& p) { return QStringList{QStringLiteral("\"%1\" is a directory.").arg(p)}; }}),
     [](const auto& info) { return std::string(info.param.name); });

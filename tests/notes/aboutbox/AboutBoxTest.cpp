@@ -53,7 +53,9 @@ TEST_F(RavenfoldTest, TheMemoryFigureTicksAlsoWhileTheBoxIsHidden)
             << expected.toStdString() << " / " << AboutBox->Label10->Caption().toStdString();
         EXPECT_EQ(MemoryStatus.dwLength, 32u);
     }
-    EXPECT_EQ(fresh->Label10->Caption(), QStringLiteral("100% memory in use"));
+    // Its own timer ticks on its own beat, up to one interval after the shown box's.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fresh->Label10->Caption() == QStringLiteral("100% memory in use"); }, 5000))
+        << fresh->Label10->Caption().toStdString();
     EXPECT_FALSE(AboutBox->Visible());
     EXPECT_TRUE(errors.shown.empty());
 }

@@ -82,6 +82,5 @@ void TColorBox::SetSelected(TColor color)
 
 void TColorBox::SetItemHeight(int h)
 {
-    delegate_->height = h;
-    combo_->view()->doItemsLayout();
+    delegate_->SetHeight(h);
 }

@@ -272,8 +272,7 @@ int TDirectoryListBox::ItemIndex() const
 
 void TDirectoryListBox::SetItemHeight(int height)
 {
-    delegate_->height = height;
-    list_->doItemsLayout();
+    delegate_->SetHeight(height);
 }
 
 void TDirectoryListBox::Enter(int index)
@@ -417,8 +416,7 @@ void TFileListBox::Change()
 
 void TFileListBox::SetItemHeight(int height)
 {
-    delegate_->height = height;
-    view_->doItemsLayout();
+    delegate_->SetHeight(height);
 }
 
 bool TFileListBox::WidgetEvent(QObject* target, QEvent* event)

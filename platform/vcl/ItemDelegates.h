@@ -11,9 +11,17 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QSize size = Base::sizeHint(option, index);
-        if (height > 0)
-            size.setHeight(height);
+        if (height_ > 0)
+            size.setHeight(height_);
         return size;
     }
-    int height = 0;
+    // The views using this delegate lay their items out again when next needed.
+    void SetHeight(int height)
+    {
+        height_ = height;
+        emit this->sizeHintChanged(QModelIndex());
+    }
+
+private:
+    int height_ = 0;
 };

@@ -31,6 +31,12 @@ TEST_F(CorvelloTest, WindowSettingsAndPictures)
     EXPECT_EQ(Form7->OpenDialog1->Title(), QStringLiteral("Open Text Files"));
     EXPECT_EQ(Form7->SaveDialog1->DefaultExt(), QStringLiteral("RTF"));
     EXPECT_EQ(Form7->OpenDialog2->Filter(), QStringLiteral("Music file|*.mp3|Audio CD|*.cda|Wave File|*.wav"));
+    const std::pair<QAbstractItemView*, int> lists[] = {{Form7->DirectoryListBox1->List(), 16},
+                                                        {Form7->FileListBox1->List(), 13}};
+    for (const auto& [view, itemHeight] : lists) {
+        ASSERT_GT(view->model()->rowCount(), 0);
+        EXPECT_EQ(view->visualRect(view->model()->index(0, 0)).height(), itemHeight);
+    }
     EXPECT_TRUE(errors.shown.empty());
 }
 

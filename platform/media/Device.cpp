@@ -168,15 +168,16 @@ void Device::open(const QString& fileName)
 {
     // The file source would wait in its open for a named pipe's writer, holding up the program:
     // such a file counts as one that cannot be opened for reading.
+    const QByteArray localName = QFile::encodeName(fileName);
     struct stat st {};
-    if (::stat(QFile::encodeName(fileName).constData(), &st) == 0 && S_ISFIFO(st.st_mode)) {
+    if (::stat(localName.constData(), &st) == 0 && S_ISFIFO(st.st_mode)) {
         gchar* text = gst_error_get_message(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_OPEN_READ);
         const QString message = QString::fromUtf8(text);
         g_free(text);
         fail(message);
     }
     GError* error = nullptr;
-    gchar* uri = gst_filename_to_uri(QFile::encodeName(fileName).constData(), &error);
+    gchar* uri = gst_filename_to_uri(localName.constData(), &error);
     if (!uri)
         fail(takeText(error));
     d_->pipeline = gst_element_factory_make("playbin", nullptr);

@@ -5,8 +5,10 @@
 #include "vcl/PrintDialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <algorithm>
 
 bool TOpenDialog::Execute()
 {
@@ -33,6 +35,16 @@ bool TOpenDialog::Execute()
 }
 
 namespace {
+// With the filters' details hidden, the dialog names the chosen filter by its description alone,
+// which matches none of the filters it was given; its type box still knows the position.
+int ChosenFilter(const QFileDialog& dialog, const QStringList& filters)
+{
+    if (const auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        types && types->count() == filters.size() && types->currentIndex() >= 0)
+        return types->currentIndex();
+    return std::max(0, int(filters.indexOf(dialog.selectedNameFilter())));
+}
+
 class QtDialogHost : public DialogHost {
 public:
     bool ExecuteFile(const FileDialogRequest& request, FileDialogAnswer& answer) override
@@ -62,9 +74,7 @@ public:
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
         answer.fileName = dialog.selectedFiles().first();
-        answer.filterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
-        if (answer.filterIndex < 1)
-            answer.filterIndex = 1;
+        answer.filterIndex = ChosenFilter(dialog, filters) + 1;
         return true;
     }
 

@@ -39,7 +39,8 @@ int Height()
 
 void QtErrorBox::Show(const QString& caption, const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    // Parented to the active window so that it stays above it and counts as one of its dialogs.
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 
@@ -471,6 +472,9 @@ TApplication::TApplication(TComponent* owner)
 {
     if (qApp)
         qApp->installEventFilter(router_.get());
+    // Only Terminate ends the loop. Qt's rule would quit when a parentless box or dialog closes
+    // while every form ignores it, and its quit then asks every window to close.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     InstallFontSubstitutes();
     SystemPalette::Reload();
 }

@@ -13,7 +13,11 @@
 int RunProgram(int argc, char** argv, const QString& iconResource, void (*startup)())
 {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
-    QApplication app(argc, argv);
+    // The programs read no arguments, and Qt's own options (-reverse, -style, ...) must not act
+    // either; Qt keeps references to these for the application's life.
+    int qtArgc = argc > 0 ? 1 : 0;
+    char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    QApplication app(qtArgc, qtArgv);
     help::DesktopHelpEngine helpEngine;
     Application = new TApplication;
     // Reading the system's font list takes a good part of start-up; it is done beside the splash

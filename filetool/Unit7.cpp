@@ -3,6 +3,7 @@
 #include "Unit11.h"
 #include "Unit14.h"
 #include "Unit8.h"
+#include "help/HelpEngine.h"
 #include "system/DateTime.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Printers.h"
@@ -16,7 +17,7 @@ TForm7::TForm7(TComponent* owner) : TForm(owner)
     CreateComponents();
 }
 
-void TestProgress(TForm* Form, qint16 Count)
+void Unit7::TestProgress(TForm* Form, qint16 Count)
 {
     std::unique_ptr<TProgressBar> bar(new TProgressBar(Form));
     bar->SetParent(Form);
@@ -267,5 +268,5 @@ void TForm7::HowToUseCorvello1Click(TObject*)
 void TForm7::HelpFile1Click(TObject*)
 {
     Application->SetHelpFile(QStringLiteral("Crvl3.hlp"));
-    Application->HelpCommand(11, 0);
+    Application->HelpCommand(help::HELP_FINDER, 0);
 }

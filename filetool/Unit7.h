@@ -110,4 +110,8 @@ extern TForm7* Form7;
 
 // The progress pause: a segmented bar along the form's bottom edge, stepped Count times without
 // the message loop.
+// Each program has a pause of its own; the unit's name keeps the two apart where both are linked.
+namespace Unit7 {
 void TestProgress(TForm* Form, qint16 Count);
+}
+using Unit7::TestProgress;

@@ -3,6 +3,7 @@
 #include "Unit10.h"
 #include "Unit13.h"
 #include "Unit2.h"
+#include "help/HelpEngine.h"
 #include "system/Process.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Printers.h"
@@ -17,7 +18,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner)
     CreateComponents();
 }
 
-void TestProgress(TForm* Form, qint16 Count)
+void Unit1::TestProgress(TForm* Form, qint16 Count)
 {
     std::unique_ptr<TProgressBar> bar(new TProgressBar(Form));
     bar->SetParent(Form);
@@ -117,7 +118,7 @@ void TForm1::SpeedButton6Click(TObject*) { ShowNoteWindow(QStringLiteral("Add Oi
 void TForm1::SpeedButton7Click(TObject*)
 {
     Application->SetHelpFile(QStringLiteral("rvf.hlp"));
-    Application->HelpCommand(11, 1);
+    Application->HelpCommand(help::HELP_FINDER, 1);
 }
 
 void TForm1::About1Click(TObject*)

@@ -123,4 +123,8 @@ private:
 extern TForm1* Form1;
 
 // The progress pause: a temporary bar on the form, stepped Count times without the message loop.
+// Each program has a pause of its own; the unit's name keeps the two apart where both are linked.
+namespace Unit1 {
 void TestProgress(TForm* Form, qint16 Count);
+}
+using Unit1::TestProgress;

@@ -1,5 +1,7 @@
 #include "Process.h"
 
+#include "SysError.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -141,17 +143,17 @@ QString runningProgramFolder()
 unsigned windowsErrorForSpawn(int err)
 {
     switch (err) {
-    case ENOENT: return 2;
+    case ENOENT: return errorFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return 3;
+    case ELOOP: return errorPathNotFound;
     case EACCES:
     case EPERM:
-    case ETXTBSY: return 5;
-    case ENOEXEC: return 11;
+    case ETXTBSY: return errorAccessDenied;
+    case ENOEXEC: return errorBadFormat;
     case ENOMEM:
-    case EAGAIN: return 0;
-    default: return 31;
+    case EAGAIN: return 0;  // out of resources
+    default: return errorGenFailure;
     }
 }
 
@@ -185,7 +187,7 @@ QString findProgram(const QString& program, const QString& ownFolder, int* error
 {
     *error = 0;
     if (program.isEmpty()) {
-        *error = 2;
+        *error = errorFileNotFound;
         return {};
     }
     if (program.contains(u'/')) {
@@ -193,7 +195,7 @@ QString findProgram(const QString& program, const QString& ownFolder, int* error
         const QFileInfo info(program);
         const QByteArray folder = QFile::encodeName(info.path());
         if (!isFolder(folder)) {
-            *error = 3;
+            *error = errorPathNotFound;
             return {};
         }
         const QByteArray exact = QFile::encodeName(program);
@@ -202,7 +204,7 @@ QString findProgram(const QString& program, const QString& ownFolder, int* error
             return QFile::decodeName(exact);
         const QByteArray path = matchIn(folder, info.fileName());
         if (path.isEmpty())
-            *error = 2;
+            *error = errorFileNotFound;
         return QFile::decodeName(path);
     }
 
@@ -217,7 +219,7 @@ QString findProgram(const QString& program, const QString& ownFolder, int* error
         if (!path.isEmpty())
             return QFile::decodeName(path);
     }
-    *error = 2;
+    *error = errorFileNotFound;
     return {};
 }
 
@@ -232,7 +234,7 @@ unsigned SpawnProcessStarter::Start(const QString& cmdLine, unsigned showMode)
 {
     const QStringList args = sys::splitCommandLine(cmdLine);
     if (args.isEmpty())
-        return 2;
+        return sys::errorFileNotFound;
     int error = 0;
     const QString program = sys::findProgram(args.first(), ownFolder_, &error);
     if (error != 0)
@@ -275,7 +277,7 @@ unsigned SpawnProcessStarter::Start(const QString& cmdLine, unsigned showMode)
     if (rc != 0)
         return sys::windowsErrorForSpawn(rc);
     sys::reapInBackground(pid);
-    return 33;
+    return WinExecStarted;
 }
 
 namespace {

@@ -10,6 +10,9 @@ constexpr unsigned SW_SHOWMAXIMIZED = 3;
 constexpr unsigned SW_SHOWMINNOACTIVE = 7;
 constexpr unsigned SW_SHOWDEFAULT = 10;
 
+// What WinExec returns for a started program; anything up to 31 is a Windows error number.
+constexpr unsigned WinExecStarted = 33;
+
 class ProcessStarter {
 public:
     virtual ~ProcessStarter() = default;

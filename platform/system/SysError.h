@@ -17,6 +17,7 @@ enum WindowsError : int {
     errorTooManyOpenFiles = 4,
     errorAccessDenied = 5,
     errorNotEnoughMemory = 8,
+    errorBadFormat = 11,
     errorNotReady = 21,
     errorGenFailure = 31,
     errorBadNetPath = 53,

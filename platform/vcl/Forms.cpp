@@ -2,10 +2,7 @@
 
 #include "system/Process.h"
 #include "system/SysUtils.h"
-#if __has_include("help/HelpEngine.h")
 #include "help/HelpEngine.h"
-#define SUITE_HAVE_HELP 1
-#endif
 #include "vcl/Dialogs.h"
 #include "vcl/Menus.h"
 
@@ -252,7 +249,6 @@ void TForm::SetWindowState(TWindowState state)
 
 void TForm::SetEnabled(bool enabled)
 {
-    enabledInput_ = enabled;
     TControl::SetEnabled(enabled);
     // The widget itself stays enabled so that nothing is drawn greyed; modality refuses the input.
     window_->setEnabled(true);
@@ -523,14 +519,13 @@ TForm* TApplication::ActiveForm() const
 
 void TApplication::Run()
 {
-    running_ = true;
     if (mainForm_ && !terminated_) {
         switch (startShowMode_) {
-        case 3:
+        case SW_SHOWMAXIMIZED:
             mainForm_->SetWindowState(wsMaximized);
             mainForm_->SetVisible(true);
             break;
-        case 7:
+        case SW_SHOWMINNOACTIVE:
             mainForm_->SetWindowState(wsMinimized);
             mainForm_->SetVisible(true);
             mainForm_->SetWindowState(wsMinimized);
@@ -543,7 +538,6 @@ void TApplication::Run()
         if (!terminated_)
             QApplication::exec();
     }
-    running_ = false;
     for (TForm* f : forms_)
         f->Widget()->hide();
 }
@@ -599,18 +593,12 @@ bool TApplication::HelpCommand(unsigned command, quintptr data)
         file = helpFile_;
     if (file.isEmpty() || !helpEngine_)
         return false;
-#ifdef SUITE_HAVE_HELP
     return helpEngine_->Help(file, command, data);
-#else
-    (void)command;
-    (void)data;
-    return false;
-#endif
 }
 
 bool TApplication::HelpContext(int context)
 {
-    return HelpCommand(1, quintptr(context));
+    return HelpCommand(help::HELP_CONTEXT, quintptr(context));
 }
 
 QString TApplication::ErrorBoxText(const QString& message)

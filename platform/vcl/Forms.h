@@ -99,7 +99,6 @@ private:
     TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
     TPosition position_ = poDesigned;
     bool shownBefore_ = false;
-    bool enabledInput_ = true;
     QString helpFile_;
     TWinControl* activeControl_ = nullptr;
     TModalResult modalResult_ = mrNone;
@@ -152,7 +151,6 @@ public:
 
     // Seams; the application does not own what is installed.
     void SetErrorBox(ErrorBox* box) { errorBox_ = box; }
-    ErrorBox* GetErrorBox() const { return errorBox_; }
     void SetHelpEngine(help::HelpEngine* engine) { helpEngine_ = engine; }
     void SetDialogHost(DialogHost* host) { dialogHost_ = host; }
     // The show mode the process was started with (taken from the start-up information).
@@ -175,7 +173,6 @@ private:
     std::vector<TForm*> minimizedForms_;
     bool terminated_ = false;
     bool minimized_ = false;
-    bool running_ = false;
     std::unique_ptr<Router> router_;
     QtErrorBox defaultErrorBox_;
     ErrorBox* errorBox_ = &defaultErrorBox_;

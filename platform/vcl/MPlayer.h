@@ -62,7 +62,6 @@ private:
     class Bar;
     class Button;
     media::Device& device() const;
-    void closeDevice();
     void press(TMPBtnType button);
     void updateButtons();
     void moveCurrent(int direction);

@@ -6,10 +6,12 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPrinterInfo>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace print {
 
@@ -33,11 +35,94 @@ QString unitSuffix(QPageLayout::Unit units)
     return {};
 }
 
+QPageSize::Unit paperUnit(QPageLayout::Unit units)
+{
+    switch (units) {
+    case QPageLayout::Millimeter: return QPageSize::Millimeter;
+    case QPageLayout::Inch: return QPageSize::Inch;
+    case QPageLayout::Point: return QPageSize::Point;
+    case QPageLayout::Pica: return QPageSize::Pica;
+    case QPageLayout::Didot: return QPageSize::Didot;
+    case QPageLayout::Cicero: return QPageSize::Cicero;
+    }
+    return QPageSize::Millimeter;
+}
+
 }  // namespace
+
+// The sheet in the paper's proportions and orientation, its margins as a dotted frame and grey
+// lines of sample text inside them.
+class PagePicture : public QWidget {
+public:
+    PagePicture()
+    {
+        setObjectName(QStringLiteral("pagePicture"));
+        setFixedSize(150, 150);
+    }
+
+    // Paper and margins in one unit, the paper as it lies.
+    void SetPage(const QSizeF& paper, const QMarginsF& margins)
+    {
+        paper_ = paper;
+        margins_ = margins;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QSizeF paper_;
+    QMarginsF margins_;
+};
+
+void PagePicture::paintEvent(QPaintEvent*)
+{
+    if (paper_.isEmpty())
+        return;
+    constexpr int shadow = 3;
+    const qreal scale = std::min((width() - shadow) / paper_.width(), (height() - shadow) / paper_.height());
+    const QSize size(std::max(3, int(std::lround(paper_.width() * scale))),
+                     std::max(3, int(std::lround(paper_.height() * scale))));
+    const QRect sheet(QPoint((width() - shadow - size.width()) / 2, (height() - shadow - size.height()) / 2), size);
+    QPainter p(this);
+    p.fillRect(sheet.translated(shadow, shadow), Qt::darkGray);
+    p.fillRect(sheet, Qt::white);
+    p.setPen(Qt::black);
+    p.drawRect(sheet.adjusted(0, 0, -1, -1));
+
+    // Margins wider than the sheet leave no frame; a frame is never drawn over the sheet's edge.
+    const QRect inside = sheet.adjusted(1, 1, -1, -1);
+    const auto px = [scale](qreal v) { return int(std::lround(std::max<qreal>(v, 0) * scale)); };
+    const int left = std::max(inside.left(), sheet.left() + px(margins_.left()));
+    const int top = std::max(inside.top(), sheet.top() + px(margins_.top()));
+    const int right = std::min(inside.right(), sheet.right() - px(margins_.right()));
+    const int bottom = std::min(inside.bottom(), sheet.bottom() - px(margins_.bottom()));
+    if (right <= left || bottom <= top)
+        return;
+    p.setPen(QPen(Qt::black, 0, Qt::DotLine));
+    p.drawRect(left, top, right - left, bottom - top);
+
+    // Paragraphs of four lines, the last one short.
+    constexpr int gap = 3;
+    const int textLeft = left + gap;
+    const int textRight = right - gap;
+    if (textRight - textLeft < 4)
+        return;
+    int line = 0;
+    for (int y = top + gap; y + 1 <= bottom - gap; y += 4, ++line) {
+        const int inParagraph = line % 5;
+        if (inParagraph == 4)
+            continue;
+        const int end = inParagraph == 3 ? textLeft + (textRight - textLeft) * 3 / 5 : textRight;
+        p.fillRect(QRect(QPoint(textLeft, y), QPoint(end, y + 1)), Qt::gray);
+    }
+}
+
 
 SetupDialog::SetupDialog(const PrinterSetupChoice& start, const QMarginsF* margins, QPageLayout::Unit units,
                          QWidget* parent)
-    : QDialog(parent)
+    : QDialog(parent), units_(paperUnit(units))
 {
     setWindowTitle(margins ? tr("Page Setup") : tr("Print Setup"));
 
@@ -71,6 +156,10 @@ SetupDialog::SetupDialog(const PrinterSetupChoice& start, const QMarginsF* margi
     orientationLayout->addWidget(landscape_);
 
     auto* layout = new QVBoxLayout(this);
+    if (margins) {
+        picture_ = new PagePicture;
+        layout->addWidget(picture_, 0, Qt::AlignHCenter);
+    }
     layout->addWidget(printerBox);
     auto* row = new QHBoxLayout;
     row->addWidget(paperBox, 1);
@@ -94,6 +183,11 @@ SetupDialog::SetupDialog(const PrinterSetupChoice& start, const QMarginsF* margi
             marginForm->addRow(labels[i], spin);
         }
         layout->addWidget(marginBox);
+        connect(papers_, &QComboBox::currentIndexChanged, this, &SetupDialog::showPage);
+        connect(landscape_, &QRadioButton::toggled, this, &SetupDialog::showPage);
+        for (QDoubleSpinBox* spin : margins_)
+            connect(spin, &QDoubleSpinBox::valueChanged, this, &SetupDialog::showPage);
+        showPage();
     }
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -119,6 +213,17 @@ void SetupDialog::fillPapers(const QPageSize& keep)
     for (const QPageSize& s : paperSizes_)
         papers_->addItem(s.name());
     papers_->setCurrentIndex(kept == paperSizes_.end() ? 0 : int(kept - paperSizes_.begin()));
+}
+
+void SetupDialog::showPage()
+{
+    const int i = papers_->currentIndex();
+    if (i < 0)
+        return;
+    QSizeF paper = paperSizes_[size_t(i)].size(units_);
+    if (landscape_->isChecked())
+        paper.transpose();
+    picture_->SetPage(paper, Margins());
 }
 
 PrinterSetupChoice SetupDialog::Choice() const

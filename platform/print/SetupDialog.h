@@ -1,6 +1,7 @@
 #pragma once
 // The printer-setup window, and with margins the page-setup window: Qt has neither with a
-// printer choice, so this one lists the destinations, their paper and the orientation.
+// printer choice, so this one lists the destinations, their paper and the orientation; the
+// page-setup window also shows the page picture.
 #include "print/PrintChoice.h"
 
 #include <QDialog>
@@ -11,6 +12,8 @@ class QDoubleSpinBox;
 class QRadioButton;
 
 namespace print {
+
+class PagePicture;
 
 class SetupDialog : public QDialog {
 public:
@@ -23,12 +26,15 @@ public:
 
 private:
     void fillPapers(const QPageSize& keep);
+    void showPage();
 
     QComboBox* printers_;
     QComboBox* papers_;
     QRadioButton* portrait_;
     QRadioButton* landscape_;
     QDoubleSpinBox* margins_[4] = {};  // left, top, right, bottom
+    PagePicture* picture_ = nullptr;
+    QPageSize::Unit units_;
     std::vector<QPageSize> paperSizes_;
 };
 

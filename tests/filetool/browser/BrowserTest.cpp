@@ -1,9 +1,10 @@
 #include "../CorvelloFixture.h"
+#include "support/WithoutRoot.h"
 
 #include <QApplication>
 #include <QDir>
+#include <optional>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -242,14 +243,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, VanishedFolder,
 
 TEST_F(BrowserTest, FolderWithoutAccessIsRefused)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser may enter any folder";
     ASSERT_EQ(::chmod(QFile::encodeName(Path("c/start/sub2")).constData(), 0), 0);
-    DoubleClickFolder(QStringLiteral("sub2"));
+    ASSERT_EQ(::chmod(QFile::encodeName(root.path()).constData(), 0755), 0);
+    const std::optional<QStringList> seen = SeenWithoutRoot([&] {
+        DoubleClickFolder(QStringLiteral("sub2"));
+        QStringList refused = errors.Texts();
+        refused << Cwd() << Rel(Form7->DirectoryListBox1->Directory());
+        DoubleClickFolder(QStringLiteral("sub1"));
+        return refused << Cwd();
+    });
     ::chmod(QFile::encodeName(Path("c/start/sub2")).constData(), 0755);
-    EXPECT_EQ(errors.Texts(), QStringList({"File access denied."}));
-    EXPECT_EQ(Cwd(), QStringLiteral("/c/start"));
-    EXPECT_EQ(Rel(Form7->DirectoryListBox1->Directory()), QStringLiteral("/c/start"));
+    if (!seen)
+        GTEST_SKIP() << "cannot give up root here";
+    EXPECT_EQ(*seen, (QStringList{"File access denied.", "/c/start", "/c/start", "/c/start/sub1"}))
+        << seen->join(u'|').toStdString() << ": the error, the folder kept in both places, then an open folder entered";
 }
 
 TEST_F(BrowserTest, DoubleClickInTheFileListLoadsTheSelectedFile)

@@ -113,8 +113,16 @@ TEST_F(RavenfoldTest, StartCorvelloStartsTheCompanionFromOurFolder)
         return started != 0;
     }, 10000));
     ASSERT_NE(started, 0);
-    EXPECT_EQ(ProcFields(started, "cmdline").size(), 1) << "no arguments";
-    EXPECT_TRUE(ProcFields(started, "environ").contains("SUITE_START_SHOW_MODE=0")) << "the hidden show mode";
+    // The new program shows as ours a moment before its exec has laid out its arguments and
+    // environment; until then both read as empty.
+    QList<QByteArray> cmdline, environment;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        cmdline = ProcFields(started, "cmdline");
+        environment = ProcFields(started, "environ");
+        return (!cmdline.isEmpty() && !environment.isEmpty()) || !IsRunning(started);
+    }, 10000));
+    EXPECT_EQ(cmdline.size(), 1) << "no arguments";
+    EXPECT_TRUE(environment.contains("SUITE_START_SHOW_MODE=0")) << "the hidden show mode";
     ::kill(pid_t(started), SIGKILL);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !IsRunning(started); }, 10000));
     EXPECT_TRUE(errors.shown.empty());

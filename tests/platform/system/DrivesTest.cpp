@@ -1,4 +1,5 @@
 #include "support/FakeDriveTable.h"
+#include "support/WithoutRoot.h"
 #include "QtPrinting.h"
 #include "system/Drives.h"
 #include "system/Folders.h"
@@ -9,9 +10,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -205,28 +205,21 @@ TEST_F(DriveFolders, FailuresGiveWindowsTexts)
 TEST_F(DriveFolders, NoAccessIsAccessDenied)
 {
     ASSERT_EQ(::chmod(QFile::encodeName(path("c/locked")).constData(), 0), 0);
-    // Permissions do not stop root: the check runs in a child that gives up root first.
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(77);
-        int code = failure(path("c/locked")) == QLatin1String("File access denied") ? 0 : 1;
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
+    const std::optional<QStringList> seen = SeenWithoutRoot([&] {
+        QString listing = QStringLiteral("(listed)");
         try {
             ListFiles(path("c/locked"), QStringLiteral("*.*"));
-            code |= 2;
         } catch (const EInOutError& e) {
-            code |= e.Message() == QLatin1String("File access denied") ? 0 : 4;
+            listing = e.Message();
         }
-        ::_exit(code);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        return QStringList{failure(path("c/locked")), listing, failure(path("c"))};
+    });
     ::chmod(QFile::encodeName(path("c/locked")).constData(), 0755);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77)
+    if (!seen)
         GTEST_SKIP() << "cannot give up root here";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(*seen, (QStringList{"File access denied", "File access denied", "(no error)"}))
+        << "the locked folder refused, its open parent not";
 }
 
 }  // namespace

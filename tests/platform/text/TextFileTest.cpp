@@ -1,4 +1,5 @@
 #include "support/Unwritable.h"
+#include "support/WithoutRoot.h"
 #include "text/TextFile.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -181,12 +183,18 @@ TEST_F(TextFile, NamedPipeWithoutAWriterLoadsEmptyAtOnce)
 
 TEST_F(TextFile, UnreadableFileFailsToOpen)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
     writeBytes(path("secret.txt"), "x");
+    writeBytes(path("open.txt"), "y");
     ASSERT_EQ(::chmod(QFile::encodeName(path("secret.txt")).constData(), 0200), 0);
-    EXPECT_EQ(messageOf<EFOpenError>([&] { LoadFileBytes(path("secret.txt")); }),
-              openMessage(path("secret.txt"), sysText(EACCES)));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0755), 0);
+    const std::optional<QStringList> seen = SeenWithoutRoot([&] {
+        return QStringList{QString::fromLatin1(LoadFileBytes(path("open.txt"))),
+                           messageOf<EFOpenError>([&] { LoadFileBytes(path("secret.txt")); })};
+    });
+    if (!seen)
+        GTEST_SKIP() << "cannot give up root here";
+    EXPECT_EQ(*seen, (QStringList{"y", openMessage(path("secret.txt"), sysText(EACCES))}))
+        << seen->join(u'|').toStdString();
 }
 
 TEST_F(TextFile, SaveCreatesOrReplacesWithExactlyTheBytes)

@@ -20,9 +20,13 @@
 #include <QWindow>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 #include <qpa/qwindowsysteminterface.h>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 TApplication* Application = nullptr;
 
@@ -45,6 +49,47 @@ void QtErrorBox::Show(const QString& caption, const QString& text)
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+// The task bar is the desktop's: on X11 it reads the hints below when a window is mapped.
+xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+void SetTaskBarHints(QWidget* window, const QString& iconName, bool onTaskBar)
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t* c = x11->connection();
+    const auto id = xcb_window_t(window->winId());
+    const QByteArray name = iconName.toUtf8();
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, "_NET_WM_ICON_NAME"), Atom(c, "UTF8_STRING"), 8,
+                        uint32_t(name.size()), name.constData());
+    const QByteArray latin = iconName.toLatin1();
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING, 8,
+                        uint32_t(latin.size()), latin.constData());
+    // Qt keeps the states it finds on an unmapped window and adds its own
+    const xcb_atom_t state = Atom(c, "_NET_WM_STATE"), skip = Atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 1024), nullptr);
+    std::vector<xcb_atom_t> states;
+    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+        const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        states.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    states.erase(std::remove(states.begin(), states.end(), skip), states.end());
+    if (!onTaskBar)
+        states.push_back(skip);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, uint32_t(states.size()), states.data());
+    xcb_flush(c);
+}
+}  // namespace
+
 class TForm::Window : public QWidget {
 public:
     explicit Window(TForm* form) : QWidget(nullptr, Qt::Window), form_(form) {}
@@ -59,11 +104,13 @@ protected:
     {
         QWidget::resizeEvent(e);
         form_->LayoutFrame();
+        form_->KeepFixedSize();
     }
     void changeEvent(QEvent* e) override
     {
         QWidget::changeEvent(e);
         if (e->type() == QEvent::WindowStateChange) {
+            form_->ApplySizeHints();
             const auto old = static_cast<QWindowStateChangeEvent*>(e)->oldState();
             if ((old & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized) && Application)
                 Application->FormRestored(form_);
@@ -123,14 +170,52 @@ void TForm::SetClientSize(int width, int height)
     const int menu = menuBar_ ? menuBar_->height() : 0;
     width_ = width + 2 * FrameWidth(borderStyle_);
     height_ = height + 2 * FrameWidth(borderStyle_) + (borderStyle_ == bsNone ? 0 : 19) + menu;
-    if (borderStyle_ == bsSizeable) {
+    fixedSize_ = QSize(width, height + menu);
+    ApplySizeHints();
+    window_->resize(fixedSize_);
+    LayoutFrame();
+}
+
+bool TForm::OnTaskBar() const
+{
+    return Application && Application->MainForm() == this;
+}
+
+bool TForm::FixedBorder() const
+{
+    return borderStyle_ != bsSizeable;
+}
+
+void TForm::ApplySizeHints()
+{
+    // A window manager offers no maximise for a window whose minimum and maximum size agree, so a
+    // fixed border that can be maximised asks only for its minimum and undoes other sizes itself.
+    const bool maximisable = (borderIcons_ & biMaximize) && borderStyle_ == bsSingle;
+    if (!FixedBorder() || fixedSize_.isEmpty() || (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
         window_->setMinimumSize(0, 0);
         window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        window_->resize(width, height + menu);
+    } else if (maximisable) {
+        window_->setMinimumSize(fixedSize_);
+        window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     } else {
-        window_->setFixedSize(width, height + menu);
+        window_->setMinimumSize(fixedSize_);
+        window_->setMaximumSize(fixedSize_);
     }
-    LayoutFrame();
+}
+
+void TForm::KeepFixedSize()
+{
+    if (!FixedBorder() || fixedSize_.isEmpty() || window_->size() == fixedSize_ || sizeRestorePending_)
+        return;
+    if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
+    // after the window manager's resize has been taken, not inside it
+    sizeRestorePending_ = true;
+    QTimer::singleShot(0, window_, [this] {
+        sizeRestorePending_ = false;
+        if (FixedBorder() && !(window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+            window_->resize(fixedSize_);
+    });
 }
 
 void TForm::SetOuterSize(int width, int height)
@@ -184,6 +269,7 @@ void TForm::SetBorderIcons(TBorderIcons v)
     }
     const bool wasVisible = window_->isVisible();
     window_->setWindowFlags(flags);
+    ApplySizeHints();
     if (wasVisible)
         window_->show();
 }
@@ -193,13 +279,17 @@ void TForm::SetMenu(TMainMenu* menu)
     menu_ = menu;
     if (!menuBar_) {
         menuBar_ = new QMenuBar(window_);
-        menuBar_->setNativeMenuBar(false);
-        menuBar_->setFixedHeight(19);
-        // the classic menu bar is 19 pixels high; Qt's default item padding needs more
-        menuBar_->setStyleSheet(QStringLiteral("QMenuBar { padding: 0px; } QMenuBar::item { padding: 1px 6px; }"));
+        PrepareMenuBar(menuBar_);
     }
     menu->AttachTo(menuBar_);
     LayoutFrame();
+}
+
+void TForm::ApplyAppearance()
+{
+    TWinControl::ApplyAppearance();
+    if (menuBar_)
+        PrepareMenuBar(menuBar_);
 }
 
 void TForm::SetTransparentColor(bool v)
@@ -240,13 +330,11 @@ void TForm::SetWindowState(TWindowState state)
     Qt::WindowStates s = Qt::WindowNoState;
     if (state == wsMinimized)
         s = Qt::WindowMinimized;
-    if (state == wsMaximized) {
-        // a fixed frame still maximises; its controls keep their places
-        window_->setMinimumSize(0, 0);
-        window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (state == wsMaximized)
         s = Qt::WindowMaximized;
-    }
+    // a fixed frame still maximises; its controls keep their places
     window_->setWindowState(s);
+    ApplySizeHints();
 }
 
 void TForm::SetEnabled(bool enabled)
@@ -281,6 +369,9 @@ void TForm::SetVisible(bool visible)
         if (!shownBefore_)
             ShowFirstTime();
         UpdateTabOrder();
+        // one task-bar entry for the program: the main window's, under the application's title
+        window_->setWindowIconText(OnTaskBar() ? Application->Title() : Caption());
+        SetTaskBarHints(window_, window_->windowIconText(), OnTaskBar());
         window_->show();
         window_->raise();
         window_->activateWindow();
@@ -332,6 +423,15 @@ TModalResult TForm::ShowModal()
             f->SetEnabled(false);
             disabled.push_back(f);
         }
+    // kept above the main window while it is shown: the main window takes no input meanwhile
+    const Qt::WindowFlags flags = window_->windowFlags();
+    TForm* owner = Application->MainForm();
+    if (owner && owner != this) {
+        window_->setWindowFlags((flags & ~Qt::WindowType_Mask) | Qt::Dialog);
+        window_->winId();
+        owner->window_->winId();
+        window_->windowHandle()->setTransientParent(owner->window_->windowHandle());
+    }
     window_->setWindowModality(Qt::ApplicationModal);
     modalResult_ = mrNone;
     SetVisible(true);
@@ -342,6 +442,11 @@ TModalResult TForm::ShowModal()
     modalLoop_ = nullptr;
     SetVisible(false);
     window_->setWindowModality(Qt::NonModal);
+    if (window_->windowFlags() != flags) {
+        if (QWindow* handle = window_->windowHandle())
+            handle->setTransientParent(nullptr);
+        window_->setWindowFlags(flags);
+    }
     for (TForm* f : disabled)
         f->SetEnabled(true);
     return modalResult_;

@@ -66,12 +66,14 @@ void SetTaskBarHints(QWidget* window, const QString& iconName, bool onTaskBar)
         return;
     xcb_connection_t* c = x11->connection();
     const auto id = xcb_window_t(window->winId());
-    const QByteArray name = iconName.toUtf8();
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, "_NET_WM_ICON_NAME"), Atom(c, "UTF8_STRING"), 8,
-                        uint32_t(name.size()), name.constData());
-    const QByteArray latin = iconName.toLatin1();
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING, 8,
-                        uint32_t(latin.size()), latin.constData());
+    if (onTaskBar) {
+        const QByteArray name = iconName.toUtf8();
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, "_NET_WM_ICON_NAME"), Atom(c, "UTF8_STRING"), 8,
+                            uint32_t(name.size()), name.constData());
+        const QByteArray latin = iconName.toLatin1();
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING, 8,
+                            uint32_t(latin.size()), latin.constData());
+    }
     // Qt keeps the states it finds on an unmapped window and adds its own
     const xcb_atom_t state = Atom(c, "_NET_WM_STATE"), skip = Atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
     xcb_get_property_reply_t* reply =
@@ -86,6 +88,28 @@ void SetTaskBarHints(QWidget* window, const QString& iconName, bool onTaskBar)
     if (!onTaskBar)
         states.push_back(skip);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, uint32_t(states.size()), states.data());
+    xcb_flush(c);
+}
+
+// A secondary window minimised on its own would have no way back but its task-bar entry: it shows one
+// while it is minimised.
+void SetMinimisedOnTaskBar(QWidget* window, bool onTaskBar)
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection() || !window->windowHandle())
+        return;
+    xcb_connection_t* c = x11->connection();
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(window->winId());
+    event.type = Atom(c, "_NET_WM_STATE");
+    event.data.data32[0] = onTaskBar ? 0 : 1;  // remove, add
+    event.data.data32[1] = Atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+    event.data.data32[3] = 1;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
     xcb_flush(c);
 }
 }  // namespace
@@ -111,6 +135,9 @@ protected:
         QWidget::changeEvent(e);
         if (e->type() == QEvent::WindowStateChange) {
             form_->ApplySizeHints();
+            const bool minimised = windowState() & Qt::WindowMinimized;
+            if (!form_->OnTaskBar() && isVisible() && Application && !Application->Minimized())
+                SetMinimisedOnTaskBar(this, minimised);
             const auto old = static_cast<QWindowStateChangeEvent*>(e)->oldState();
             if ((old & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized) && Application)
                 Application->FormRestored(form_);
@@ -370,7 +397,7 @@ void TForm::SetVisible(bool visible)
             ShowFirstTime();
         UpdateTabOrder();
         // one task-bar entry for the program: the main window's, under the application's title
-        window_->setWindowIconText(OnTaskBar() ? Application->Title() : Caption());
+        window_->setWindowIconText(OnTaskBar() ? Application->Title() : QString());
         SetTaskBarHints(window_, window_->windowIconText(), OnTaskBar());
         window_->show();
         window_->raise();

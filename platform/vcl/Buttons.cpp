@@ -12,7 +12,7 @@ void TSpeedButton::SetFlat(bool v)
 {
     flat_ = v;
     button_->setAutoRaise(v);
-    ApplyColor();
+    OpaqueChanged();
 }
 
 void TSpeedButton::ApplyCaption()

@@ -15,6 +15,7 @@ public:
 protected:
     void ApplyCaption() override;
     bool FillsBackground() const override { return !flat_; }
+    bool Opaque() const override { return !flat_; }
     QList<QPalette::ColorRole> BackgroundRoles() const override { return {QPalette::Button}; }
 
 private:

@@ -182,11 +182,21 @@ void TControl::SetParentColor(bool v)
 
 void TControl::ParentColorChanged(TColor color)
 {
-    if (!parentColor_ || color_ == color)
+    if (!parentColor_)
         return;
-    color_ = color;
+    const TColor next = Opaque() ? DefaultColor() : color;
+    if (color_ == next)
+        return;
+    color_ = next;
     ApplyColor();
     ColorChanged();
+}
+
+void TControl::OpaqueChanged()
+{
+    if (parent_)
+        ParentColorChanged(parent_->Color());
+    ApplyColor();
 }
 
 void TControl::SetParentFont(bool v)
@@ -267,6 +277,9 @@ void TControl::ApplyColor()
     if (!widget_)
         return;
     QPalette p = widget_->palette();
+    // set explicitly, so that the parent's palette does not reach the face, frame or scroll bars
+    if (Opaque())
+        SystemPalette::ApplyFaceRoles(p);
     const QColor c = ColorToQColor(color_, DefaultColor());
     for (QPalette::ColorRole role : BackgroundRoles()) {
         p.setColor(QPalette::Active, role, c);

@@ -87,6 +87,13 @@ protected:
     virtual TColor DefaultColor() const { return clBtnFace; }
     virtual bool FillsBackground() const { return true; }
     virtual QList<QPalette::ColorRole> BackgroundRoles() const { return {QPalette::Window, QPalette::Button}; }
+    // Who paints a background: an opaque control keeps the system's colours (its face, frame and
+    // scroll bars in the system palette, its own colour or DefaultColor() behind its content) and
+    // never takes its parent's colour; the others (labels, static texts, group boxes, panels, flat
+    // buttons, pictures, the window itself) show their parent's colour unless they have their own.
+    virtual bool Opaque() const { return false; }
+    // Opaque() changed: the control takes up, or drops, its parent's colour.
+    void OpaqueChanged();
     // Events of the widget (and of the widgets inside it); return true to consume.
     virtual bool WidgetEvent(QObject* target, QEvent* event);
     void WatchWidget(QWidget* w);
@@ -141,6 +148,7 @@ public:
     void RealignControls();
 
 protected:
+    bool Opaque() const override { return true; }
     void ParentColorChanged(TColor color) override;
     void ParentFontChanged(const TFont& font) override;
     void FontChanged() override;

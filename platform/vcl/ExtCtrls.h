@@ -16,6 +16,7 @@ public:
     void SetBorderStyle(TBorderStyle v);
 
 protected:
+    bool Opaque() const override { return false; }
     void ApplyCaption() override;
 
 private:

@@ -5,6 +5,7 @@
 #include "help/HelpEngine.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Menus.h"
+#include "vcl/WindowHints.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,6 +18,7 @@
 #include <QWindow>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 #include <qpa/qwindowsysteminterface.h>
 #include <algorithm>
 #include <cstdlib>
@@ -57,11 +59,16 @@ protected:
     {
         QWidget::resizeEvent(e);
         form_->LayoutFrame();
+        form_->KeepFixedSize();
     }
     void changeEvent(QEvent* e) override
     {
         QWidget::changeEvent(e);
         if (e->type() == QEvent::WindowStateChange) {
+            form_->ApplySizeHints();
+            const bool minimised = windowState() & Qt::WindowMinimized;
+            if (!form_->OnTaskBar() && isVisible() && Application && !Application->Minimized())
+                SetMinimisedOnTaskBar(this, minimised);
             const auto old = static_cast<QWindowStateChangeEvent*>(e)->oldState();
             if ((old & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized) && Application)
                 Application->FormRestored(form_);
@@ -121,14 +128,52 @@ void TForm::SetClientSize(int width, int height)
     const int menu = menuBar_ ? menuBar_->height() : 0;
     width_ = width + 2 * FrameWidth(borderStyle_);
     height_ = height + 2 * FrameWidth(borderStyle_) + (borderStyle_ == bsNone ? 0 : 19) + menu;
-    if (borderStyle_ == bsSizeable) {
+    fixedSize_ = QSize(width, height + menu);
+    ApplySizeHints();
+    window_->resize(fixedSize_);
+    LayoutFrame();
+}
+
+bool TForm::OnTaskBar() const
+{
+    return Application && Application->MainForm() == this;
+}
+
+bool TForm::FixedBorder() const
+{
+    return borderStyle_ != bsSizeable;
+}
+
+void TForm::ApplySizeHints()
+{
+    // A window manager offers no maximise for a window whose minimum and maximum size agree, so a
+    // fixed border that can be maximised asks only for its minimum and undoes other sizes itself.
+    const bool maximisable = (borderIcons_ & biMaximize) && borderStyle_ == bsSingle;
+    if (!FixedBorder() || fixedSize_.isEmpty() || (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
         window_->setMinimumSize(0, 0);
         window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        window_->resize(width, height + menu);
+    } else if (maximisable) {
+        window_->setMinimumSize(fixedSize_);
+        window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     } else {
-        window_->setFixedSize(width, height + menu);
+        window_->setMinimumSize(fixedSize_);
+        window_->setMaximumSize(fixedSize_);
     }
-    LayoutFrame();
+}
+
+void TForm::KeepFixedSize()
+{
+    if (!FixedBorder() || fixedSize_.isEmpty() || window_->size() == fixedSize_ || sizeRestorePending_)
+        return;
+    if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
+    // after the window manager's resize has been taken, not inside it
+    sizeRestorePending_ = true;
+    QTimer::singleShot(0, window_, [this] {
+        sizeRestorePending_ = false;
+        if (FixedBorder() && !(window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+            window_->resize(fixedSize_);
+    });
 }
 
 void TForm::SetOuterSize(int width, int height)
@@ -182,6 +227,7 @@ void TForm::SetBorderIcons(TBorderIcons v)
     }
     const bool wasVisible = window_->isVisible();
     window_->setWindowFlags(flags);
+    ApplySizeHints();
     if (wasVisible)
         window_->show();
 }
@@ -191,13 +237,17 @@ void TForm::SetMenu(TMainMenu* menu)
     menu_ = menu;
     if (!menuBar_) {
         menuBar_ = new QMenuBar(window_);
-        menuBar_->setNativeMenuBar(false);
-        menuBar_->setFixedHeight(19);
-        // the classic menu bar is 19 pixels high; Qt's default item padding needs more
-        menuBar_->setStyleSheet(QStringLiteral("QMenuBar { padding: 0px; } QMenuBar::item { padding: 1px 6px; }"));
+        PrepareMenuBar(menuBar_);
     }
     menu->AttachTo(menuBar_);
     LayoutFrame();
+}
+
+void TForm::ApplyAppearance()
+{
+    TWinControl::ApplyAppearance();
+    if (menuBar_)
+        PrepareMenuBar(menuBar_);
 }
 
 void TForm::SetTransparentColor(bool v)
@@ -245,6 +295,7 @@ void TForm::SetWindowState(TWindowState state)
         s = Qt::WindowMaximized;
     }
     window_->setWindowState(s);
+    ApplySizeHints();
 }
 
 void TForm::SetEnabled(bool enabled)
@@ -278,6 +329,9 @@ void TForm::SetVisible(bool visible)
         if (!shownBefore_)
             ShowFirstTime();
         UpdateTabOrder();
+        // one task-bar entry for the program: the main window's, under the application's title
+        window_->setWindowIconText(OnTaskBar() ? Application->Title() : QString());
+        SetTaskBarHints(window_, window_->windowIconText(), OnTaskBar());
         window_->show();
         window_->raise();
         window_->activateWindow();
@@ -329,6 +383,15 @@ TModalResult TForm::ShowModal()
             f->SetEnabled(false);
             disabled.push_back(f);
         }
+    // kept above the main window while it is shown: the main window takes no input meanwhile
+    const Qt::WindowFlags flags = window_->windowFlags();
+    TForm* owner = Application->MainForm();
+    if (owner && owner != this) {
+        window_->setWindowFlags((flags & ~Qt::WindowType_Mask) | Qt::Dialog);
+        window_->winId();
+        owner->window_->winId();
+        window_->windowHandle()->setTransientParent(owner->window_->windowHandle());
+    }
     window_->setWindowModality(Qt::ApplicationModal);
     modalResult_ = mrNone;
     SetVisible(true);
@@ -339,6 +402,11 @@ TModalResult TForm::ShowModal()
     modalLoop_ = nullptr;
     SetVisible(false);
     window_->setWindowModality(Qt::NonModal);
+    if (window_->windowFlags() != flags) {
+        if (QWindow* handle = window_->windowHandle())
+            handle->setTransientParent(nullptr);
+        window_->setWindowFlags(flags);
+    }
     for (TForm* f : disabled)
         f->SetEnabled(true);
     return modalResult_;

@@ -74,6 +74,9 @@ public:
     bool Modal() const { return modalLoop_ != nullptr; }
     void Close();
     void Update() override;
+    // Only the main window has an entry on the desktop's task bar, under the application's title.
+    bool OnTaskBar() const;
+    void ApplyAppearance() override;
 
     TNotifyEvent OnCreate;
     // Called by the application object right after construction.
@@ -82,6 +85,7 @@ public:
 
 protected:
     TColor DefaultColor() const override { return clBtnFace; }
+    bool Opaque() const override { return false; }
     void ApplyCaption() override;
     void ApplyBounds() override;
     bool WidgetEvent(QObject* target, QEvent* event) override;
@@ -90,6 +94,9 @@ private:
     class Window;
     void ShowFirstTime();
     void LayoutFrame();
+    bool FixedBorder() const;
+    void ApplySizeHints();
+    void KeepFixedSize();
     void FocusFirstControl();
     Window* window_ = nullptr;
     QWidget* client_ = nullptr;
@@ -99,6 +106,8 @@ private:
     TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
     TPosition position_ = poDesigned;
     bool shownBefore_ = false;
+    QSize fixedSize_;
+    bool sizeRestorePending_ = false;
     QString helpFile_;
     TWinControl* activeControl_ = nullptr;
     TModalResult modalResult_ = mrNone;

@@ -94,6 +94,46 @@ void Reload()
     t[23] = p.color(QPalette::ToolTipText);
     t[24] = p.color(QPalette::ToolTipBase);
 }
+
+namespace {
+void SetRole(QPalette& p, QPalette::ColorRole role, int index)
+{
+    const QColor c = Resolve(index);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, role, c);
+}
+}  // namespace
+
+void ApplyFaceRoles(QPalette& p)
+{
+    SetRole(p, QPalette::Window, 15);  // clBtnFace
+    SetRole(p, QPalette::Button, 15);
+    SetRole(p, QPalette::Base, 5);  // clWindow
+    SetRole(p, QPalette::AlternateBase, 5);
+    SetRole(p, QPalette::Light, 20);  // clBtnHighlight
+    SetRole(p, QPalette::Midlight, 22);  // cl3DLight
+    SetRole(p, QPalette::Dark, 16);  // clBtnShadow
+    SetRole(p, QPalette::Mid, 16);
+    SetRole(p, QPalette::Shadow, 21);  // cl3DDkShadow
+    SetRole(p, QPalette::Highlight, 13);
+    SetRole(p, QPalette::HighlightedText, 14);
+    const QColor gray = Resolve(17);  // clGrayText
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, gray);
+}
+
+QPalette MenuBar()
+{
+    QPalette p = QApplication::palette();
+    ApplyFaceRoles(p);
+    SetRole(p, QPalette::Window, 4);  // clMenu
+    SetRole(p, QPalette::Button, 4);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        p.setColor(QPalette::Active, role, Resolve(7));  // clMenuText
+        p.setColor(QPalette::Inactive, role, Resolve(7));
+    }
+    return p;
+}
 }  // namespace SystemPalette
 
 QColor ColorToQColor(TColor color, TColor fallback)

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPalette>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -47,6 +48,11 @@ QString ColorToString(TColor color);
 namespace SystemPalette {
 QColor Resolve(int index);
 void Reload();  // re-reads the desktop palette
+// Puts the system's colours on the roles the style draws faces, frames, scroll bars and selections
+// with; the text roles are left to the control's font.
+void ApplyFaceRoles(QPalette& palette);
+// The menu bar's colours: clMenu behind clMenuText, the selection in the highlight colours.
+QPalette MenuBar();
 }  // namespace SystemPalette
 
 // fallback: what clDefault and clNone stand for on this control (its kind's default colour)

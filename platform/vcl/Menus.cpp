@@ -1,10 +1,91 @@
 #include "vcl/Menus.h"
 
+#include "vcl/Graphics.h"
+
 #include <QAction>
+#include <QApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QSet>
+#include <QStyleOptionMenuItem>
+
+namespace {
+constexpr int kIconGap = 2;
+
+// Qt's menu bar shows an item's image in place of its caption; the classic bar shows both.
+class MenuBarStyle : public QProxyStyle {
+public:
+    MenuBarStyle() : QProxyStyle(QApplication::style()->name()) {}
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        switch (metric) {
+        case PM_MenuBarPanelWidth:
+        case PM_MenuBarVMargin:
+        case PM_MenuBarHMargin:
+        case PM_MenuBarItemSpacing: return 0;
+        default: return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (type != CT_MenuBarItem || !item || item->icon.isNull())
+            return QProxyStyle::sizeFromContents(type, option, size, widget);
+        // as high as a caption alone, so that the item still fits the 19-pixel bar
+        const QSize text = item->fontMetrics.size(Qt::TextShowMnemonic, item->text);
+        return QProxyStyle::sizeFromContents(type, option, QSize(IconSize() + kIconGap + text.width(), text.height()), widget);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element != CE_MenuBarItem || !item || item->icon.isNull()) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionMenuItem face(*item);
+        face.icon = QIcon();
+        face.text.clear();
+        QProxyStyle::drawControl(element, &face, painter, widget);
+        const bool down = (item->state & State_Selected) && (item->state & State_Sunken);
+        const QRect r = item->rect.translated(down ? QPoint(1, 1) : QPoint());
+        const QSize text = item->fontMetrics.size(Qt::TextShowMnemonic, item->text);
+        const int left = r.left() + (r.width() - (IconSize() + kIconGap + text.width())) / 2;
+        const bool enabled = item->state & State_Enabled;
+        const QPixmap pixmap = item->icon.pixmap(QSize(IconSize(), IconSize()), enabled ? QIcon::Normal : QIcon::Disabled);
+        painter->drawPixmap(left, r.top() + (r.height() - IconSize()) / 2, pixmap);
+        int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextSingleLine;
+        if (!styleHint(SH_UnderlineShortcut, item, widget))
+            flags |= Qt::TextHideMnemonic;
+        const QRect textRect(left + IconSize() + kIconGap, r.top(), text.width(), r.height());
+        drawItemText(painter, textRect, flags, item->palette, enabled, item->text, QPalette::ButtonText);
+    }
+
+private:
+    static int IconSize() { return 16; }
+};
+}  // namespace
+
+void PrepareMenuBar(QMenuBar* bar)
+{
+    bar->setNativeMenuBar(false);
+    bar->setFixedHeight(19);
+    if (!dynamic_cast<MenuBarStyle*>(bar->style())) {
+        auto* style = new MenuBarStyle;
+        style->setParent(bar);
+        bar->setStyle(style);
+    }
+    bar->setPalette(SystemPalette::MenuBar());
+    bar->setAutoFillBackground(true);
+    bar->setFont(TFont().ToQFont());
+}
 
 TShortCut ShortCut(int key, Qt::KeyboardModifiers modifiers)
 {
@@ -86,9 +167,7 @@ void TMenuItem::Refresh()
     action_->setText(DisplayCaption());
     action_->setEnabled(enabled_);
     action_->setVisible(visible_);
-    // a menu bar shows its items' captions; their images show only inside the menus
-    const bool onBar = parentItem_ && !parentItem_->parentItem_;
-    if (menu_ && menu_->Images() && imageIndex_ >= 0 && !onBar)
+    if (menu_ && menu_->Images() && imageIndex_ >= 0)
         action_->setIcon(menu_->Images()->Icon(imageIndex_));
 }
 

@@ -105,6 +105,11 @@ private:
     bool autoHotkeys_ = true;
 };
 
+// Dresses a window's menu bar as the classic one: 19 pixels high, the system's menu colours and font
+// whatever the window's, and an item's image shown to the left of its caption. Again after a change
+// of the system palette.
+void PrepareMenuBar(QMenuBar* bar);
+
 class TMainMenu : public TMenu {
 public:
     explicit TMainMenu(TComponent* owner) : TMenu(owner) {}

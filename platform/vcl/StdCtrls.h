@@ -39,6 +39,7 @@ public:
     void SetAutoSize(bool v) { autoSize_ = v; AdjustSize(); }
 
 protected:
+    bool Opaque() const override { return false; }
     void ApplyCaption() override;
     void AdjustSize() override;
 
@@ -159,6 +160,7 @@ public:
     QString ClassName() const override { return QStringLiteral("TGroupBox"); }
 
 protected:
+    bool Opaque() const override { return false; }
     void ApplyCaption() override;
 
 private:

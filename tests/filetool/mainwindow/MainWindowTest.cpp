@@ -14,7 +14,7 @@ TEST_F(CorvelloTest, WindowSettingsAndPictures)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Corvello 3.2+"));
     EXPECT_EQ(Form7->ClientWidth(), 690);
     EXPECT_EQ(Form7->ClientHeight(), 458);
-    EXPECT_EQ(w->minimumSize(), w->maximumSize()) << "the border does not resize";
+    EXPECT_EQ(w->minimumSize(), QSize(690, 458 + 19)) << "the border does not resize (a larger size is undone)";
     EXPECT_TRUE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(w->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(w->windowIcon().isNull());

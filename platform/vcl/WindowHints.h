@@ -1,0 +1,13 @@
+#pragma once
+// What a window asks of the desktop's task bar. On X11 the window manager and the task bar read these
+// hints; on other platforms they are not made.
+#include <QString>
+
+class QWidget;
+
+// The icon name (only for a window on the task bar) and whether the window is kept off the task bar;
+// made before the window is mapped, each time it is shown.
+void SetTaskBarHints(QWidget* window, const QString& iconName, bool onTaskBar);
+// A secondary window minimised on its own would have no way back but a task-bar entry: it shows one
+// while it is minimised.
+void SetMinimisedOnTaskBar(QWidget* window, bool onTaskBar);

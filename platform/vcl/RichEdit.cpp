@@ -1,6 +1,7 @@
 #include "vcl/RichEdit.h"
 
 #include "richedit/Rtf.h"
+#include "vcl/RichTextLayout.h"
 #include "system/SysUtils.h"
 #include "text/TextFile.h"
 
@@ -77,6 +78,7 @@ TRichEdit::TRichEdit(TComponent* owner)
     edit_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     edit_->setLineWrapMode(QTextEdit::WidgetWidth);
     edit_->document()->setDocumentMargin(1);
+    edit_->document()->setDocumentLayout(new RichTextLayout(edit_->document()));
     SetWidget(edit_);
     SetColor(clWindow);
     SetParentColor(false);

@@ -1,5 +1,7 @@
 #include "vcl/RichTextLayout.h"
 
+#include "richedit/Formats.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBlock>
@@ -48,7 +50,9 @@ qreal RichTextLayout::estimate(const QTextBlock& block) const
         QTextLine line = probe.createLine();
         line.setLineWidth(kUnlimited);
         probe.endLayout();
-        it = metrics_.emplace(block.charFormatIndex(), Metrics{line.height(), QFontMetricsF(font).averageCharWidth()}).first;
+        const bool grouped = block.charFormat().boolProperty(richedit::detail::kParagraphEndsProperty);
+        it = metrics_.emplace(block.charFormatIndex(), Metrics{line.height(), QFontMetricsF(font).averageCharWidth(), grouped})
+                 .first;
     }
     const qreal available = pageWidth_ - 2 * document()->documentMargin();
     const int characters = block.length() - 1;
@@ -56,6 +60,8 @@ qreal RichTextLayout::estimate(const QTextBlock& block) const
     const qreal lines = pageWidth_ > 0 && available > 0 && width > available
                             ? std::min<qreal>(characters, std::ceil(width / available))
                             : 1;
+    if (it->second.grouped)
+        return std::max<qreal>(lines, qreal(block.text().count(QChar::LineSeparator) + 1)) * it->second.height;
     return lines * it->second.height;
 }
 

@@ -39,6 +39,7 @@ private:
 
     struct Metrics {
         qreal height, charWidth;
+        bool grouped;  // the format of a text held several lines to a block
     };
     qreal pageWidth_ = 0;
     mutable std::unordered_map<int, Metrics> metrics_;  // by character format index

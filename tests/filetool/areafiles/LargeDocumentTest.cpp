@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -99,7 +100,7 @@ TEST_F(LargeDocuments, TallDocumentsLoadAndTakeTypingAtTheirEnd)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Load(QString::fromLatin1(c.name), c.bytes);
-        EXPECT_EQ(Editor()->document()->blockCount(), c.paragraphs);
+        EXPECT_EQ(Form7->RichEdit1->PlainText().count(u'\n') + 1, c.paragraphs);
         if (c.inkAtEnds) {
             EXPECT_GT(InkedPixels(Editor()->viewport()), 0) << "the first lines are shown";
         }
@@ -119,6 +120,33 @@ TEST_F(LargeDocuments, TallDocumentsLoadAndTakeTypingAtTheirEnd)
             EXPECT_GT(InkedPixels(Editor()->viewport()), 0) << "the last lines are shown";
         }
     }
+}
+
+// A long plain text is held several lines to a paragraph of the editor; its lines, its text and
+// what is saved stay those of one paragraph per line.
+TEST_F(LargeDocuments, LongPlainTextKeepsItsLinesAndSavesThemAsParagraphs)
+{
+    const int count = 70000;
+    Load(QStringLiteral("long.txt"), Lines(count));
+    EXPECT_LT(Editor()->document()->blockCount(), count / 8);
+    TStrings* lines = Form7->RichEdit1->Lines();
+    ASSERT_EQ(lines->Count(), count);
+    for (int i : {0, 1, 31, 32, 33, count / 2, count - 1})
+        EXPECT_EQ(lines->Strings(i), QStringLiteral("l%1").arg(i));
+    const QString text = Form7->RichEdit1->Text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("l0\r\nl1\r\nl2\r\n")));
+    EXPECT_FALSE(text.contains(QChar::LineSeparator));
+
+    dialogs.Accept(Path("c/start/long.rtf"));
+    Form7->SaveAs1->Action()->trigger();
+    QFile saved(Path("c/start/long.rtf"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray rtf = saved.readAll();
+    EXPECT_FALSE(rtf.contains("\\line"));
+    EXPECT_EQ(QString::fromLatin1(rtf).count(QRegularExpression(QStringLiteral("\\\\par(?![a-z])"))), count + 1);
+    Form7->New1->Action()->trigger();
+    Load(QStringLiteral("long.rtf"), rtf);
+    EXPECT_EQ(Form7->RichEdit1->Text(), text);
 }
 
 TEST_F(LargeDocuments, HugeFontLinesAreCountedAsShown)

@@ -27,6 +27,11 @@ CharStyle styleOf(const DefaultFormat& def);
 // no ';', which would end the name.
 QString cleanFontName(QString name);
 
+// A long plain text is held several lines to a block, parted inside it by U+2028 in a format
+// that carries this property: each of them is a paragraph end of the text, and is written so.
+// Qt's document spends far more per block than per character.
+inline constexpr int kParagraphEndsProperty = QTextFormat::UserProperty + 1;
+
 // The ranges we read and write: sizes of 1 to 1638 pt, indents of up to 22 inches.
 inline constexpr int kMinHalfPoints = 2;
 inline constexpr int kMaxHalfPoints = 3276;

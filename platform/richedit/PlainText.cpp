@@ -7,6 +7,10 @@
 #include <QTextDocument>
 
 namespace richedit {
+namespace {
+constexpr qsizetype kGroupLinesAbove = 65536;
+constexpr int kLinesPerBlock = 32;
+}  // namespace
 
 void ReadPlainText(const QByteArray& data, QTextDocument& doc, const DefaultFormat& def)
 {
@@ -29,7 +33,14 @@ void ReadPlainText(const QByteArray& data, QTextDocument& doc, const DefaultForm
     }
     text.resize(j);
 
-    const QTextCharFormat format = detail::toCharFormat(detail::styleOf(def));
+    QTextCharFormat format = detail::toCharFormat(detail::styleOf(def));
+    if (const qsizetype ends = text.count(u'\n'); ends > kGroupLinesAbove) {
+        format.setProperty(detail::kParagraphEndsProperty, true);
+        qsizetype seen = 0;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (chars[i] == u'\n' && ++seen % kLinesPerBlock != 0)
+                chars[i] = QChar::LineSeparator;
+    }
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);
     doc.clear();

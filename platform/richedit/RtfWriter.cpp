@@ -98,14 +98,15 @@ public:
         }
     }
 
-    void text(const QString& s)
+    // `paragraphEnds`: U+2028 ends a paragraph, as in a grouped plain text.
+    void text(const QString& s, bool paragraphEnds = false)
     {
         for (const QChar ch : s) {
             const char16_t c = ch.unicode();
             if (c == u'\t')
                 word("tab");
             else if (c == QChar::LineSeparator)
-                word("line");
+                word(paragraphEnds ? "par" : "line");
             else if (c != 0)
                 character(c);
         }
@@ -202,7 +203,7 @@ private:
                 if (props.image)
                     continue;
                 writeChanges(sink, props);
-                sink.text(frag.text());
+                sink.text(frag.text(), frag.charFormat().boolProperty(detail::kParagraphEndsProperty));
                 wrote = true;
             }
             if (!wrote)

@@ -1,6 +1,7 @@
 #include "vcl/RichEdit.h"
 
 #include "richedit/Rtf.h"
+#include "vcl/RichTextLayout.h"
 #include "system/SysUtils.h"
 #include "text/TextFile.h"
 
@@ -77,6 +78,7 @@ TRichEdit::TRichEdit(TComponent* owner)
     edit_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     edit_->setLineWrapMode(QTextEdit::WidgetWidth);
     edit_->document()->setDocumentMargin(1);
+    edit_->document()->setDocumentLayout(new RichTextLayout(edit_->document()));
     SetWidget(edit_);
     SetColor(clWindow);
     SetParentColor(false);
@@ -145,7 +147,10 @@ QStringList TRichEdit::DisplayLines() const
         }
         for (int i = 0; i < lines->lineCount(); ++i) {
             const QTextLine line = lines->lineAt(i);
-            out << text.mid(line.textStart(), line.textLength());
+            QString shown = text.mid(line.textStart(), line.textLength());
+            if (shown.endsWith(QChar::LineSeparator))
+                shown.chop(1);
+            out << shown;
         }
     }
     return out;

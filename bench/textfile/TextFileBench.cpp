@@ -58,7 +58,7 @@ BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond);
 void LoadFile(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(LoadFileBytes(bigFile().path));
+        benchmark::DoNotOptimize(LoadFileBytes(bigFile().path, MemoCapacity, "too large"));
     state.SetBytesProcessed(state.iterations() * bigFile().bytes.size());
 }
 BENCHMARK(LoadFile)->Unit(benchmark::kMillisecond);
@@ -66,7 +66,7 @@ BENCHMARK(LoadFile)->Unit(benchmark::kMillisecond);
 void LoadAndConvert(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(AdjustLineBreaksToParagraphs(LoadFileBytes(bigFile().path)));
+        benchmark::DoNotOptimize(AdjustLineBreaksToParagraphs(LoadFileBytes(bigFile().path, MemoCapacity, "too large")));
     state.SetBytesProcessed(state.iterations() * bigFile().bytes.size());
 }
 BENCHMARK(LoadAndConvert)->Unit(benchmark::kMillisecond);

@@ -156,7 +156,7 @@ int ChildPhases(const QString& file)
     Settle();
     QElapsedTimer t;
     t.start();
-    const qsizetype decoded = text::AdjustLineBreaksToParagraphs(text::LoadFileBytes(file)).size();
+    const qsizetype decoded = text::AdjustLineBreaksToParagraphs(text::LoadFileBytes(file, text::MemoCapacity, "too large")).size();
     const double decode = Ms(t);
     t.restart();
     Form1->Memo1->Lines()->LoadFromFile(file);

@@ -80,7 +80,7 @@ QStringList readFolder(const QString& dir, Kind wanted, const FileMask* mask)
         }
         if (wanted == Kind::Folder ? !isFolder : !isFile)
             continue;
-        QString name = QFile::decodeName(e->d_name);
+        QString name = wanted == Kind::File ? decodeFileName(e->d_name) : QFile::decodeName(e->d_name);
         if (mask && !mask->matches(name))
             continue;
         names << std::move(name);
@@ -131,6 +131,73 @@ void sortByName(QStringList& names)
     });
     for (qsizetype i = 0; i < names.size(); ++i)
         names[i] = std::move(entries[size_t(i)].name);
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at s (shortest form, no surrogates, at most
+// U+10FFFF), or 0.
+int utf8Length(const unsigned char* s)
+{
+    const unsigned char b = s[0];
+    if (b < 0x80)
+        return 1;
+    int n;
+    unsigned char low = 0x80, high = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+        n = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        n = 3;
+        if (b == 0xE0)
+            low = 0xA0;
+        else if (b == 0xED)
+            high = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        n = 4;
+        if (b == 0xF0)
+            low = 0x90;
+        else if (b == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (s[1] < low || s[1] > high)
+        return 0;
+    for (int i = 2; i < n; ++i)
+        if (s[i] < 0x80 || s[i] > 0xBF)
+            return 0;
+    return n;
+}
+
+}  // namespace
+
+QString decodeFileName(const char* name)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(name);
+    QString out;
+    for (qsizetype i = 0; s[i];) {
+        const int n = utf8Length(s + i);
+        if (n == 0) {
+            out += QChar(char16_t(0xDC00 | s[i]));
+            ++i;
+        } else {
+            out += QString::fromUtf8(name + i, n);
+            i += n;
+        }
+    }
+    return out;
+}
+
+bool hasUndecodedBytes(const QString& path)
+{
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const char16_t c = path[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < path.size() && QChar::isLowSurrogate(path[i + 1].unicode()))
+            ++i;
+        else if (c >= 0xDC80 && c <= 0xDCFF)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace sys

@@ -23,4 +23,10 @@ private:
 
 // In place: without regard to letter case, ties in code order.
 void sortByName(QStringList& names);
+
+// A file name as the folder holds it, read as UTF-8. Qt would turn each byte that is not UTF-8
+// into U+FFFD, which names another file; such a byte is kept instead as the lone surrogate
+// U+DC80..U+DCFF, so that the name can be recognised and refused (hasUndecodedBytes).
+QString decodeFileName(const char* name);
+bool hasUndecodedBytes(const QString& path);
 }  // namespace sys

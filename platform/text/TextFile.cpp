@@ -1,5 +1,6 @@
 #include "text/TextFile.h"
 
+#include "system/Folders.h"
 #include "system/SysError.h"
 
 #include <QFile>
@@ -8,7 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,12 +88,75 @@ int folderError(const QString& target)
     return 0;
 }
 
+// A reader of a pipe that goes away while we write must give a write error, not end the program:
+// SIGPIPE is held back on this thread meanwhile and taken away if it came.
+class PipeSignalHeld {
+public:
+    PipeSignalHeld()
+    {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
+    }
+    ~PipeSignalHeld()
+    {
+        if (!wasPending_) {
+            const timespec none{};
+            while (sigtimedwait(&pipe_, nullptr, &none) == SIGPIPE) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+    PipeSignalHeld(const PipeSignalHeld&) = delete;
+    PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+private:
+    sigset_t pipe_{}, old_{};
+    bool wasPending_ = false;
+};
+
+void writeInPlace(int fd, const QByteArray& data, const char* writeErrorText)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        throw EWriteError(QString::fromLatin1(writeErrorText));
+    const PipeSignalHeld held;
+    for (qsizetype done = 0; done < data.size();) {
+        const ssize_t put = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            throw EWriteError(QString::fromLatin1(writeErrorText));
+        done += put;
+    }
+}
+
+constexpr int kPipeSilenceMs = 5000;
+
+bool waitForData(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    int got;
+    do
+        got = ::poll(&p, 1, kPipeSilenceMs);
+    while (got < 0 && errno == EINTR);
+    if (got == 0)
+        errno = EAGAIN;
+    return got > 0;
+}
+
 }  // namespace
 
-QByteArray LoadFileBytes(const QString& path)
+QByteArray LoadFileBytes(const QString& path, qsizetype limit, const char* tooLargeText)
 {
     if (path.isEmpty())
         throwOpen(path, ENOENT);
+    // A name that Qt cannot hand back to the system would reach another file.
+    if (sys::hasUndecodedBytes(path))
+        throwOpen(path, EILSEQ);
     // Not blocking: a named pipe without a writer must not hold the program up. Files and folders
     // do not care.
     Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -102,21 +170,30 @@ QByteArray LoadFileBytes(const QString& path)
     if (S_ISDIR(st.st_mode))
         throwOpen(path, EISDIR);
 
-    // The size is a hint only: the file may not report one, or change while we read.
-    QByteArray bytes(S_ISREG(st.st_mode) ? qsizetype(st.st_size) : 0, Qt::Uninitialized);
+    // The size is a hint only: the file may not report one, or change while we read. The buffer
+    // grows in whole blocks, which some /proc files insist on, and one byte past the limit is
+    // enough to know the file is too large.
+    constexpr qsizetype block = 64 * 1024;
+    const auto blocks = [&](qsizetype n) { return (std::min(n, limit + 1) + block - 1) / block * block; };
+    QByteArray bytes(blocks(S_ISREG(st.st_mode) ? qsizetype(std::min<off_t>(st.st_size, limit)) + 1 : 0), Qt::Uninitialized);
     qsizetype used = 0;
     for (;;) {
         if (used == bytes.size())
-            bytes.resize(std::max<qsizetype>(4096, bytes.size() + bytes.size() / 2 + 1));
+            bytes.resize(blocks(bytes.size() + bytes.size() / 2 + 1));
         const ssize_t got = ::read(fd.get(), bytes.data() + used, size_t(bytes.size() - used));
         if (got < 0) {
             if (errno == EINTR)
+                continue;
+            // A pipe whose writer has nothing yet: wait for it, but not for ever.
+            if (errno == EAGAIN && waitForData(fd.get()))
                 continue;
             throwOpen(path, errno);
         }
         if (got == 0)
             break;
         used += got;
+        if (used > limit)
+            throw Exception(QString::fromLatin1(tooLargeText));
     }
     bytes.truncate(used);
     return bytes;
@@ -126,12 +203,25 @@ void SaveFileBytes(const QString& path, const QByteArray& data, const char* writ
 {
     if (path.isEmpty())
         throwCreate(path, ENOENT);
+    if (sys::hasUndecodedBytes(path))
+        throwCreate(path, EILSEQ);
     const QString target = saveTarget(path);
 
-    // Checked before anything is written so that a refused save leaves everything as it was.
+    // Checked before anything is written so that a refused save leaves everything as it was. Not
+    // blocking: a named pipe without a reader refuses at once (ENXIO).
     Descriptor existing(::open(QFile::encodeName(target).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     if (existing.get() < 0 && errno != ENOENT)
         throwCreate(path, errno);
+    struct stat st {};
+    if (existing.get() >= 0 && ::fstat(existing.get(), &st) != 0)
+        throwCreate(path, errno);
+    if (existing.get() >= 0 && !S_ISREG(st.st_mode)) {
+        // A device or a pipe is written into, never replaced by a file of ours.
+        if (const int err = lock(existing.get(), LOCK_EX))
+            throwCreate(path, err);
+        writeInPlace(existing.get(), data, writeErrorText);
+        return;
+    }
     if (const int err = folderError(target))
         throwCreate(path, err);
     if (existing.get() >= 0) {

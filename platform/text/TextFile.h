@@ -8,8 +8,10 @@
 
 namespace text {
 
-// All bytes of the file. Throws EFOpenError (SysText::FOpenError: full path, system text).
-QByteArray LoadFileBytes(const QString& path);
+// All bytes of the file, for a reader that takes at most `limit` of them. Throws EFOpenError
+// (SysText::FOpenError: full path, system text), and Exception(tooLargeText) as soon as more than
+// `limit` bytes have arrived: a device, a pipe or a /proc file may never end.
+QByteArray LoadFileBytes(const QString& path, qsizetype limit, const char* tooLargeText);
 
 // Replaces the file (or the target of a symbolic link) by data, keeping its permissions; the old
 // contents stay whole until the new ones are on disk. Throws EFCreateError (SysText::FCreateError)

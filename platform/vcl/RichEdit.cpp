@@ -34,7 +34,7 @@ public:
 
     void LoadFromFile(const QString& fileName) override
     {
-        const QByteArray bytes = text::LoadFileBytes(fileName);
+        const QByteArray bytes = text::LoadFileBytes(fileName, LoadedTextLimit, SysText::LoadStreamFailed);
         QTextDocument* doc = edit_->edit_->document();
         const richedit::DefaultFormat def = DefaultFormat();
         if (!richedit::ReadRtf(bytes, *doc, def))

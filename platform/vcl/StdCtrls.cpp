@@ -188,7 +188,11 @@ public:
     void Clear() override { memo_->SetPlainText(QString()); }
     QString Text() const override { return memo_->Text(); }
     void SetText(const QString& text) override { memo_->SetText(text); }
-    void LoadFromFile(const QString& fileName) override { memo_->LoadBytes(text::LoadFileBytes(fileName)); }
+    // Each byte of a file is at least one character of the area's text.
+    void LoadFromFile(const QString& fileName) override
+    {
+        memo_->LoadBytes(text::LoadFileBytes(fileName, text::MemoCapacity, SysText::MemoTooLarge));
+    }
     void SaveToFile(const QString& fileName) override
     {
         text::SaveFileBytes(fileName, text::JoinLinesCrLf(memo_->PlainText()));

@@ -93,6 +93,9 @@ WebView::WebView(QWidget* parent) : QTextBrowser(parent), timeoutMs_(DefaultRequ
 {
     setOpenLinks(false);
     setOpenExternalLinks(false);
+    pictureBatch_.setSingleShot(true);
+    pictureBatch_.setInterval(PictureBatchMs);
+    connect(&pictureBatch_, &QTimer::timeout, this, [this] { Guarded("pictures", [&] { ShowArrivedPictures(); }); });
     connect(this, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& link) { Guarded("link", [&] { FollowLink(link); }); });
 }
@@ -186,7 +189,8 @@ QVariant WebView::loadResource(int type, const QUrl& name)
         return type == QTextDocument::StyleSheetResource ? QVariant(QString()) : QVariant(QByteArray());
 
     const QUrl url = pageUrl_.resolved(name);
-    if (IsWebScheme(url) && !url.host().isEmpty() && !picturesLoading_.contains(url)) {
+    const bool withinBounds = picturesLoading_.size() < MaxPictures && pictureBytes_ <= MaxPictureBytes;
+    if (IsWebScheme(url) && !url.host().isEmpty() && withinBounds && !picturesLoading_.contains(url)) {
         picturesLoading_.insert(url, new Fetch(network_, url, timeoutMs_, [this, url](const FetchResult& result) {
             Guarded("picture", [&] { PictureArrived(url, result); });
         }, this));
@@ -200,23 +204,52 @@ void WebView::PictureArrived(const QUrl& url, const FetchResult& result)
         fetch->deleteLater();
     // The entry stays, finished, so that a picture is asked for once per page.
     picturesLoading_[url] = nullptr;
-    QImage image;
-    if (!result.ok || !image.loadFromData(result.body))
+    if (!result.ok)
         return;
-    document()->addResource(QTextDocument::ImageResource, url, image);
+    pictureBytes_ += result.body.size();
+    if (pictureBytes_ > MaxPictureBytes) {
+        StopPictures();
+        return;
+    }
+    QImage image;
+    if (!image.loadFromData(result.body))
+        return;
+    // Laying the page out again for every picture would keep the window busy for seconds.
+    picturesArrived_.append({url, std::move(image)});
+    if (!pictureBatch_.isActive())
+        pictureBatch_.start();
+}
+
+void WebView::ShowArrivedPictures()
+{
+    if (picturesArrived_.isEmpty())
+        return;
+    for (const auto& [url, image] : std::as_const(picturesArrived_))
+        document()->addResource(QTextDocument::ImageResource, url, image);
+    picturesArrived_.clear();
     document()->markContentsDirty(0, document()->characterCount());
     viewport()->update();
 }
 
-void WebView::DropPictures()
+// The pictures still on their way are not fetched; those that arrived are still shown.
+void WebView::StopPictures()
 {
-    for (Fetch* fetch : std::as_const(picturesLoading_)) {
-        if (fetch) {
+    for (auto it = picturesLoading_.begin(); it != picturesLoading_.end(); ++it) {
+        if (Fetch* fetch = it.value()) {
             fetch->Abort();
             fetch->deleteLater();
+            it.value() = nullptr;
         }
     }
+}
+
+void WebView::DropPictures()
+{
+    StopPictures();
     picturesLoading_.clear();
+    picturesArrived_.clear();
+    pictureBatch_.stop();
+    pictureBytes_ = 0;
 }
 
 QString OleErrorText(qint32 code, const QString& description)

@@ -1,12 +1,16 @@
 #pragma once
 // The web-browser control: fetches a page over HTTP or HTTPS and shows it read-only. It runs no
 // scripts and no plugins, follows only http and https links, and loads the page's pictures by
-// the same rules. Every request is bounded: MaxRedirects redirects, MaxBodyBytes, and a time-out.
-// GUI thread only.
+// the same rules. Every request is bounded: MaxRedirects redirects, MaxBodyBytes, and a time-out;
+// a page fetches at most MaxPictures pictures of MaxPictureBytes in all. GUI thread only.
 #include <QHash>
+#include <QImage>
+#include <QList>
 #include <QNetworkAccessManager>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
+#include <utility>
 
 namespace web {
 
@@ -17,6 +21,11 @@ struct FetchResult;
 inline constexpr qint32 S_OK = 0;
 inline constexpr qint32 INET_E_INVALID_URL = static_cast<qint32>(0x800C0002u);       // empty or malformed
 inline constexpr qint32 INET_E_UNKNOWN_PROTOCOL = static_cast<qint32>(0x800C000Du);  // not http or https
+
+inline constexpr int MaxPictures = 200;
+inline constexpr qint64 MaxPictureBytes = 32 * 1024 * 1024;
+// Pictures that arrive within this time are laid out together.
+inline constexpr int PictureBatchMs = 100;
 
 class WebView : public QTextBrowser {
     Q_OBJECT
@@ -47,12 +56,17 @@ private:
     void ShowFailure(const QUrl& url, const QString& reason);
     void FollowLink(const QUrl& link);
     void PictureArrived(const QUrl& url, const FetchResult& result);
+    void ShowArrivedPictures();
+    void StopPictures();
     void DropPictures();
 
     QNetworkAccessManager network_;
     Fetch* page_ = nullptr;
     QUrl pageUrl_;
     QHash<QUrl, Fetch*> picturesLoading_;
+    QList<std::pair<QUrl, QImage>> picturesArrived_;
+    qint64 pictureBytes_ = 0;
+    QTimer pictureBatch_;
     QString lastError_;
     int requestCount_ = 0;
     int timeoutMs_;

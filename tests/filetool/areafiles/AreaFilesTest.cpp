@@ -1,9 +1,42 @@
 #include "../CorvelloFixture.h"
+#include "support/EndlessSources.h"
 
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
+
+// The names of a folder exactly as the system holds them.
+QList<QByteArray> RawNames(const QString& folder)
+{
+    QList<QByteArray> names;
+    if (DIR* d = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent* e = ::readdir(d))
+            if (e->d_name[0] != '.')
+                names << QByteArray(e->d_name);
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QByteArray ReadRaw(const QByteArray& path)
+{
+    QByteArray bytes;
+    const int fd = ::open(path.constData(), O_RDONLY);
+    char buffer[4096];
+    for (ssize_t got; fd >= 0 && (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, got);
+    if (fd >= 0)
+        ::close(fd);
+    return bytes;
+}
 
 QByteArray Read(const QString& path)
 {
@@ -113,6 +146,50 @@ TEST_F(AreaFiles, ListButtonsWithoutASelectionFail)
     EXPECT_TRUE(errors.shown[0].text.startsWith(QStringLiteral("Cannot open file \"\". "))) << errors.shown[0].text.toStdString();
     EXPECT_TRUE(errors.shown[1].text.startsWith(QStringLiteral("Cannot create file \"\". "))) << errors.shown[1].text.toStdString();
     EXPECT_EQ(Form7->RichEdit1->PlainText(), QStringLiteral("keep"));
+}
+
+TEST_F(AreaFiles, AFileWithoutEndFailsOnceItPassesTheLimit)
+{
+    const MemoryGuard guard(qint64(3) << 30);
+    Form7->RichEdit1->SetText(QStringLiteral("keep"));
+    dialogs.Accept(QStringLiteral("/dev/zero"));
+    Form7->N3->Action()->trigger();
+    EXPECT_EQ(errors.Texts(), QStringList{QStringLiteral("Failed to Load Stream.")});
+    EXPECT_EQ(Form7->RichEdit1->PlainText(), QStringLiteral("keep"));
+    EXPECT_EQ(Form7->RichEdit1->MaxLength(), 0);
+}
+
+TEST_F(AreaFiles, ANameThatIsNotUtf8IsRefusedAndNeverTakenForAnother)
+{
+    // "bad", the byte 0xFF, ".txt"; and beside it a file whose name is U+FFFD, which Qt would
+    // make of that byte.
+    const QByteArray folder = QFile::encodeName(Path("c/start"));
+    const QByteArray bad = folder + "/bad\xff.txt";
+    const int fd = ::open(bad.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "not utf-8", 9), 9);
+    ::close(fd);
+    Write(QStringLiteral("c/start/bad\uFFFD.txt"), "look-alike");
+    const QList<QByteArray> before = RawNames(Path("c/start"));
+    Form7->FileListBox1->Update();
+
+    const QString shown = QStringLiteral("bad") + QChar(0xDCFF) + QStringLiteral(".txt");
+    SelectFile(shown);
+    EXPECT_EQ(Form7->Edit1->Text(), shown);
+    Form7->RichEdit1->SetText(QStringLiteral("keep"));
+    QTest::mouseClick(Form7->BitBtn4->Widget(), Qt::LeftButton);
+    QTest::mouseClick(Form7->BitBtn5->Widget(), Qt::LeftButton);
+    const QString reason = QString::fromLocal8Bit(std::strerror(EILSEQ));
+    EXPECT_EQ(errors.Texts(), (QStringList{QStringLiteral("Cannot open file \"%1\". %2.").arg(Path("c/start/") + shown, reason),
+                                           QStringLiteral("Cannot create file \"%1\". %2.").arg(Path("c/start/") + shown, reason)}));
+    EXPECT_EQ(Form7->RichEdit1->PlainText(), QStringLiteral("keep"));
+    EXPECT_EQ(ReadRaw(bad), QByteArray("not utf-8"));
+    EXPECT_EQ(Read(Path("c/start/bad\uFFFD.txt")), QByteArray("look-alike"));
+    EXPECT_EQ(RawNames(Path("c/start")), before);
+
+    SelectFile(QStringLiteral("bad\uFFFD.txt"));
+    QTest::mouseClick(Form7->BitBtn4->Widget(), Qt::LeftButton);
+    EXPECT_EQ(Form7->RichEdit1->PlainText(), QStringLiteral("look-alike")) << "a name that is UTF-8 works as before";
 }
 
 TEST_F(AreaFiles, ClearAreaKeepsTheRaisedLimit)

@@ -1,7 +1,9 @@
 // Open and save of the write area and of the note window, through their commands and dialogs,
 // on real files.
 #include "notes/mainwindow/RavenfoldFixture.h"
+#include "support/EndlessSources.h"
 #include "support/Unwritable.h"
+#include "text/TextLines.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -375,6 +377,25 @@ TEST_P(AreaTest, OpenFailuresNameTheFileAndKeepTheText)
     EXPECT_EQ(Memo()->PlainText(), QStringLiteral("kept"));
     OpenFile(Path("held.txt"));
     EXPECT_EQ(Memo()->PlainText(), QStringLiteral("held")) << "a reader of ours does not stop another";
+}
+
+TEST_P(AreaTest, FilesWithoutEndAreRefusedOnceTheyPassTheCapacity)
+{
+    const MemoryGuard guard(3 * text::MemoCapacity);
+    Memo()->SetText(QStringLiteral("kept"));
+    {
+        EndlessPipe pipe(Path("pipe.txt"), 2 * text::MemoCapacity + 1);
+        ASSERT_TRUE(pipe.Ready());
+        OpenFile(Path("pipe.txt"));
+        EXPECT_LT(pipe.Stop(), text::MemoCapacity + 2 * 1024 * 1024) << "the read went on past the capacity";
+    }
+    // the dialog would add ".TXT" to the devices' own names
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(Path("zero.txt")).constData()), 0);
+    ASSERT_EQ(::symlink("/proc/self/pagemap", QFile::encodeName(Path("pagemap.txt")).constData()), 0);
+    OpenFile(Path("zero.txt"));
+    OpenFile(Path("pagemap.txt"));
+    EXPECT_EQ(errors.Texts(), QStringList(3, QStringLiteral("Text exceeds memo capacity.")));
+    EXPECT_EQ(Memo()->PlainText(), QStringLiteral("kept"));
 }
 
 TEST_P(AreaTest, SaveFailuresNameTheFileAndChangeNothing)

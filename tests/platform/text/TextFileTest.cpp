@@ -1,6 +1,8 @@
+#include "support/EndlessSources.h"
 #include "support/Unwritable.h"
 #include "support/WithoutRoot.h"
 #include "text/TextFile.h"
+#include "text/TextLines.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,9 +18,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace text;
@@ -133,9 +137,9 @@ TEST_F(TextFile, LoadGivesEveryByte)
         for (int b = 0; b < 256; ++b)
             bytes.append(char(b));
     writeBytes(path("bytes.bin"), bytes);
-    EXPECT_EQ(LoadFileBytes(path("bytes.bin")), bytes);
+    EXPECT_EQ(LoadFileBytes(path("bytes.bin"), MemoCapacity, "too large"), bytes);
     writeBytes(path("empty.txt"), {});
-    EXPECT_EQ(LoadFileBytes(path("empty.txt")), QByteArray());
+    EXPECT_EQ(LoadFileBytes(path("empty.txt"), MemoCapacity, "too large"), QByteArray());
 }
 
 TEST_F(TextFile, LoadFailuresNameTheFullPathAndTheReason)
@@ -162,7 +166,7 @@ TEST_F(TextFile, LoadFailuresNameTheFullPathAndTheReason)
         std::unique_ptr<HeldLock> held;
         if (c.lock)
             held = std::make_unique<HeldLock>(path("locked.txt"), c.lock);
-        EXPECT_EQ(messageOf<EFOpenError>([&] { LoadFileBytes(c.given); }), openMessage(c.fullPath, c.reason)) << c.name;
+        EXPECT_EQ(messageOf<EFOpenError>([&] { LoadFileBytes(c.given, MemoCapacity, "too large"); }), openMessage(c.fullPath, c.reason)) << c.name;
     }
 }
 
@@ -170,15 +174,146 @@ TEST_F(TextFile, LoadSharesTheFileWithOtherReaders)
 {
     writeBytes(path("shared.txt"), "text");
     const HeldLock reader(path("shared.txt"), LOCK_SH);
-    EXPECT_EQ(LoadFileBytes(path("shared.txt")), QByteArray("text"));
+    EXPECT_EQ(LoadFileBytes(path("shared.txt"), MemoCapacity, "too large"), QByteArray("text"));
 }
 
 TEST_F(TextFile, NamedPipeWithoutAWriterLoadsEmptyAtOnce)
 {
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe")).constData(), 0600), 0);
     ::alarm(20);  // a load that waits for a writer would hang here: the alarm ends the run instead
-    EXPECT_EQ(LoadFileBytes(path("pipe")), QByteArray());
+    EXPECT_EQ(LoadFileBytes(path("pipe"), MemoCapacity, "too large"), QByteArray());
     ::alarm(0);
+}
+
+// What a bounded load ends with: the bytes' count, or the failure's text.
+static QString boundedLoad(const QString& file, qsizetype limit)
+{
+    try {
+        return QString::number(LoadFileBytes(file, limit, "too large").size());
+    } catch (const EFOpenError& e) {
+        return QStringLiteral("open error: ") + e.Message();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+}
+
+TEST_F(TextFile, LoadStopsAsSoonAsTheLimitIsPassed)
+{
+    constexpr qsizetype limit = 1024 * 1024;
+    const MemoryGuard guard(256 * limit);
+    writeBytes(path("exact.txt"), QByteArray(limit, 'x'));
+    writeBytes(path("over.txt"), QByteArray(limit + 1, 'x'));
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(path("zero.txt")).constData()), 0);
+    const struct {
+        const char* name;
+        QString file;
+        QString result;
+    } cases[] = {
+        {"a file of the limit", path("exact.txt"), QString::number(limit)},
+        {"one byte more", path("over.txt"), "too large"},
+        {"a device without end", "/dev/zero", "too large"},
+        {"a link to it", path("zero.txt"), "too large"},
+        {"a /proc file without a size", "/proc/self/pagemap", "too large"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(boundedLoad(c.file, limit).toStdString(), c.result.toStdString()) << c.name;
+
+    for (const qint64 written : {qint64(limit), qint64(64) * limit}) {
+        const QString name = folder() + QStringLiteral("/pipe%1").arg(written);
+        EndlessPipe pipe(name, written);
+        ASSERT_TRUE(pipe.Ready());
+        const QString result = boundedLoad(name, limit);
+        const qint64 sent = pipe.Stop();
+        if (written == limit) {
+            EXPECT_EQ(result.toStdString(), QString::number(limit).toStdString()) << "a pipe that ends at the limit";
+        } else {
+            EXPECT_EQ(result.toStdString(), "too large") << "a pipe without end";
+            EXPECT_LT(sent, limit + 2 * 1024 * 1024) << "the read went on past the limit";
+        }
+    }
+}
+
+// Everything a reader of the named pipe at `fifo` receives until its writer closes, or until
+// 20 s have passed.
+class PipeReader {
+public:
+    explicit PipeReader(const QString& fifo)
+        : fd_(::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK)), thread_([this] { Run(); })
+    {
+    }
+    ~PipeReader()
+    {
+        if (thread_.joinable())
+            thread_.join();
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    // Waits for the end of what was written.
+    QByteArray Received()
+    {
+        if (thread_.joinable())
+            thread_.join();
+        return received_;
+    }
+
+private:
+    void Run()
+    {
+        bool writerSeen = false;
+        for (int idle = 0; fd_ >= 0 && idle < 20000;) {
+            char buffer[65536];
+            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+            if (got > 0) {
+                received_.append(buffer, got);
+                writerSeen = true;
+                idle = 0;
+            } else if (got == 0 && writerSeen) {
+                return;
+            } else {
+                // no writer yet, or nothing to read yet
+                ::usleep(1000);
+                ++idle;
+            }
+        }
+    }
+    int fd_;
+    QByteArray received_;
+    std::thread thread_;
+};
+
+static bool isNode(const QString& file, mode_t type)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(file).constData(), &st) == 0 && (st.st_mode & S_IFMT) == type;
+}
+
+TEST_F(TextFile, SaveWritesIntoADeviceOrAPipeAndNeverReplacesIt)
+{
+    const QByteArray data = QByteArray("line\r\n").repeated(50000);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.txt")).constData(), 0600), 0);
+    {
+        PipeReader reader(path("pipe.txt"));
+        SaveFileBytes(path("pipe.txt"), data);
+        EXPECT_EQ(reader.Received(), data) << "a pipe with a reader is written into";
+    }
+    EXPECT_TRUE(isNode(path("pipe.txt"), S_IFIFO));
+
+    ::alarm(20);  // a save that waits for a reader would hang here
+    EXPECT_EQ(messageOf<EFCreateError>([&] { SaveFileBytes(path("pipe.txt"), data); }),
+              createMessage(path("pipe.txt"), sysText(ENXIO)));
+    ::alarm(0);
+    EXPECT_TRUE(isNode(path("pipe.txt"), S_IFIFO)) << "a pipe without a reader stays";
+
+    // the null device's numbers, on a node of our own
+    QStringList left{"pipe.txt"};
+    if (::mknod(QFile::encodeName(path("null.txt")).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        EXPECT_EQ(errno, EPERM) << "only a process without the right to make nodes skips this";
+    } else {
+        SaveFileBytes(path("null.txt"), data);
+        EXPECT_TRUE(isNode(path("null.txt"), S_IFCHR)) << "a device is written into";
+        left.prepend("null.txt");
+    }
+    EXPECT_EQ(entries(folder()), left) << "no file of ours left beside";
 }
 
 TEST_F(TextFile, UnreadableFileFailsToOpen)
@@ -188,8 +323,8 @@ TEST_F(TextFile, UnreadableFileFailsToOpen)
     ASSERT_EQ(::chmod(QFile::encodeName(path("secret.txt")).constData(), 0200), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0755), 0);
     const std::optional<QStringList> seen = SeenWithoutRoot([&] {
-        return QStringList{QString::fromLatin1(LoadFileBytes(path("open.txt"))),
-                           messageOf<EFOpenError>([&] { LoadFileBytes(path("secret.txt")); })};
+        return QStringList{QString::fromLatin1(LoadFileBytes(path("open.txt"), MemoCapacity, "too large")),
+                           messageOf<EFOpenError>([&] { LoadFileBytes(path("secret.txt"), MemoCapacity, "too large"); })};
     });
     if (!seen)
         GTEST_SKIP() << "cannot give up root here";

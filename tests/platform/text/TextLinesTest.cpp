@@ -92,7 +92,7 @@ TEST(TextLines, LineEndCasesThroughRealFiles)
     for (const LineCase& c : kLineCases) {
         SCOPED_TRACE(c.name);
         writeBytes(source, c.file);
-        SaveFileBytes(target, JoinLinesCrLf(SplitTextLines(LoadFileBytes(source))));
+        SaveFileBytes(target, JoinLinesCrLf(SplitTextLines(LoadFileBytes(source, MemoCapacity, "too large"))));
         EXPECT_EQ(readBytes(target), c.saved);
     }
 }
@@ -109,9 +109,9 @@ TEST(TextLines, EveryNonZeroByteSurvivesLoadAndSave)
     ASSERT_TRUE(dir.isValid());
     const QString path = tempFile(dir, "all.txt");
     writeBytes(path, file);
-    SaveFileBytes(path, JoinLinesCrLf(AdjustLineBreaksToParagraphs(LoadFileBytes(path))));
+    SaveFileBytes(path, JoinLinesCrLf(AdjustLineBreaksToParagraphs(LoadFileBytes(path, MemoCapacity, "too large"))));
     EXPECT_EQ(readBytes(path), file);
-    SaveFileBytes(path, JoinLinesCrLf(SplitTextLines(LoadFileBytes(path))));
+    SaveFileBytes(path, JoinLinesCrLf(SplitTextLines(LoadFileBytes(path, MemoCapacity, "too large"))));
     EXPECT_EQ(readBytes(path), file);
 }
 

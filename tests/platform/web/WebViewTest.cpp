@@ -6,13 +6,16 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -256,6 +259,85 @@ TEST_F(WebViewTest, LoadsOnlyHttpPicturesAndLaysThemOutWhenTheyArrive)
     EXPECT_LT(view.document()->size().height(), 500);
     EXPECT_EQ(server.RequestCount("/dir/pics/tall.png"), 1);
     EXPECT_EQ(view.RequestCount(), 1);
+}
+
+// The page of a careless site: thousands of pictures. The window must go on answering while they
+// arrive, and the page must not fetch them all.
+TEST_F(WebViewTest, APageOfManyPicturesFetchesABoundedNumberAndLeavesTheWindowAnswering)
+{
+    constexpr int pictures = 3000;
+    const QByteArray png = Png(20, 20);
+    QByteArray page = "<p>pictures</p>";
+    for (int i = 0; i < pictures; ++i) {
+        const QByteArray path = "/pics/" + QByteArray::number(i) + ".png";
+        server.Route(QString::fromLatin1(path), HttpAnswer::Content("image/png", png));
+        page += "<p><img src=\"" + path + "\"></p>";
+    }
+    server.Route("/many.html", HttpAnswer::Html(page));
+    web::WebView view;
+    Show(view);
+
+    ASSERT_EQ(Open(view, server.Url("/many.html")), true);
+    // From the page shown on, while its pictures arrive: the longest time the event loop went
+    // without running a 10 ms timer.
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer probe;
+    probe.setInterval(10);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceTick.restart());
+    });
+    sinceTick.start();
+    probe.start();
+    // Until no picture has been asked for in a second, and the last of them is laid out.
+    int asked = -1;
+    while (asked != server.TotalRequestCount()) {
+        asked = server.TotalRequestCount();
+        QTest::qWait(1000);
+    }
+    QTest::qWait(2 * web::PictureBatchMs);
+    probe.stop();
+
+    EXPECT_LE(asked - 1, web::MaxPictures);
+    EXPECT_GT(asked - 1, 0);
+    EXPECT_LT(longestGap, 250) << "the window stopped answering for " << longestGap << " ms";
+    const QUrl first(server.Url("/pics/0.png"));
+    EXPECT_EQ(view.document()->resource(QTextDocument::ImageResource, first).value<QImage>().size(), QSize(20, 20));
+}
+
+TEST_F(WebViewTest, PicturesStopOnceTheirBytesPassTheBound)
+{
+    // Each picture is a little under a quarter of the bound: the fifth passes it.
+    QImage filled(2700, 1000, QImage::Format_RGB32);
+    filled.fill(Qt::blue);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    filled.save(&buffer, "BMP");
+    ASSERT_LT(bmp.size() * 4, web::MaxPictureBytes);
+    ASSERT_GT(bmp.size() * 5, web::MaxPictureBytes);
+    QByteArray page;
+    for (int i = 0; i < 8; ++i) {
+        const QByteArray path = "/big/" + QByteArray::number(i) + ".bmp";
+        server.Route(QString::fromLatin1(path), HttpAnswer::Content("image/bmp", bmp));
+        page += "<p><img src=\"" + path + "\"></p>";
+    }
+    server.Route("/big.html", HttpAnswer::Html(page));
+    web::WebView view;
+    Show(view);
+    ASSERT_EQ(Open(view, server.Url("/big.html")), true);
+    int asked = -1;
+    while (asked != server.TotalRequestCount()) {
+        asked = server.TotalRequestCount();
+        QTest::qWait(1000);
+    }
+    QTest::qWait(2 * web::PictureBatchMs);
+    int shown = 0;
+    for (int i = 0; i < 8; ++i) {
+        const QUrl url(server.Url(QStringLiteral("/big/%1.bmp").arg(i)));
+        shown += view.document()->resource(QTextDocument::ImageResource, url).value<QImage>().width() == 2700;
+    }
+    EXPECT_EQ(shown, 4);
 }
 
 TEST_F(WebViewTest, LoadsWhileHiddenAndKeepsItsPage)

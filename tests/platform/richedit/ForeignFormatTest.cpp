@@ -6,6 +6,8 @@
 
 #include <QAbstractTextDocumentLayout>
 
+#include <unistd.h>
+
 #include <cctype>
 #include <functional>
 #include <tuple>
@@ -343,6 +345,27 @@ TEST(RtfForeignFormats, AssociatedPropertiesGovernTheirScripts)
             }
         }
         expectStableRoundTrip(*doc);
+    }
+}
+
+// Sizes stay within what the control accepted, 1638 pt, and thousands of huge paragraphs read
+// in bounded time.
+TEST(RtfForeignFormats, HugeFontsReadInBoundedTime)
+{
+    for (const int halfPoints : {3000, 99999}) {
+        SCOPED_TRACE(halfPoints);
+        QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs" + QByteArray::number(halfPoints) + " ";
+        for (int i = 0; i < 4000; ++i)
+            rtf += "x\\par ";
+        rtf += "}";
+        QTextDocument doc;
+        ::alarm(60);  // a read that hangs ends the run here
+        ASSERT_TRUE(richedit::ReadRtf(rtf, doc, testDefault()));
+        ::alarm(0);
+        EXPECT_EQ(doc.blockCount(), 4000);
+        const double points = std::min(halfPoints / 2.0, 1638.0);
+        EXPECT_DOUBLE_EQ(formatAt(doc, "x").fontPointSize(), points);
+        EXPECT_DOUBLE_EQ(doc.lastBlock().charFormat().fontPointSize(), points);
     }
 }
 

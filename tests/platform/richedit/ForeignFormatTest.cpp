@@ -392,6 +392,12 @@ TEST(RtfForeignFormats, MacCodePages)
         {"Mac Cyrillic", R"({\rtf1\ansi{\fonttbl{\f0\fcharset89 Geneva CY;}}\f0\'80\'e0})", "Аа"},
         {"Mac Central European", R"({\rtf1\ansi\ansicpg10029{\fonttbl{\f0 Geneva CE;}}\'8a\'84})", "äĄ"},
         {"Mac Roman charset in a Windows document", R"({\rtf1\ansi{\fonttbl{\f0\fcharset77 Geneva;}}\f0 \'8e})", "é"},
+        {"Mac Traditional Chinese", R"({\rtf1\mac\ansicpg10002 \'a4\'a4})", "中"},
+        {"Mac Korean", R"({\rtf1\mac\ansicpg10003 \'b0\'a1})", "가"},
+        {"Mac Simplified Chinese", R"({\rtf1\mac\ansicpg10008 \'d6\'d0})", "中"},
+        {"Mac Simplified Chinese charset", R"({\rtf1\ansi{\fonttbl{\f0\fcharset80 STSong;}}\f0\'d6\'d0})", "中"},
+        {"Mac Ukrainian", R"({\rtf1\mac\ansicpg10017 \'a2\'b6})", "Ґґ"},
+        {"Mac Icelandic", R"({\rtf1\mac\ansicpg10079 \'de\'df})", "Þþ"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

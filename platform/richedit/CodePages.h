@@ -1,6 +1,7 @@
 #pragma once
 // Decoding the bytes of an RTF run in the code page of its font or document. Windows-1252 goes
 // through our own table (byte-exact); every other page through glibc's iconv.
+#include <QByteArray>
 #include <QString>
 
 #include <unordered_map>
@@ -11,6 +12,12 @@ inline constexpr int kUtf8CodePage = 65001;
 
 // The code page that a font's \fcharsetN selects, or 0 where the document's page applies.
 int codePageOfCharset(int charset);
+
+// The Mac pages (10000 Roman, 10001 Japanese, ...).
+inline bool isMacCodePage(int codePage) { return codePage >= 10000 && codePage < 10100; }
+
+// The name that iconv knows the page by; pages it does not know decode as 1252.
+QByteArray iconvName(int codePage);
 
 class CodePageDecoder {
 public:
@@ -25,6 +32,8 @@ public:
 
 private:
     void* converter(int codePage);
+    void appendMacJapanese(QString& out, void* cd, const char* bytes, qsizetype n);
+    void appendIconv(QString& out, void* cd, const char* bytes, qsizetype n);
     std::unordered_map<int, void*> converters_;
 };
 

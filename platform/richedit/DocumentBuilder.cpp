@@ -71,6 +71,22 @@ void DocumentBuilder::bytes(const char* s, qsizetype n, int codePage)
     if (!pending_.empty() && codePage != pendingCodePage_)
         flushBytes();
     if (codePage == 1252 && pending_.empty()) {
+        if (!uniform_) {
+            decoded_.resize(n);
+            auto* dst = reinterpret_cast<char16_t*>(decoded_.data());
+            qsizetype k = 0;
+            for (qsizetype i = 0; i < n; ++i) {
+                const char16_t c = kCp1252Kept[static_cast<unsigned char>(s[i])];
+                dst[k] = c;
+                k += c != 0;
+            }
+            appendUnits(dst, k);
+            return;
+        }
+        if (!(runStyle_ == styles_[0])) {
+            flushRun();
+            runStyle_ = styles_[0];
+        }
         char16_t* dst = run_.extend(n);
         qsizetype k = 0;
         for (qsizetype i = 0; i < n; ++i) {
@@ -90,6 +106,8 @@ void DocumentBuilder::unit(char16_t u)
     if (QChar::isLowSurrogate(u) && highSurrogate_) {
         const char16_t pair[2] = {highSurrogate_, u};
         highSurrogate_ = 0;
+        beginText();
+        flushBytes();
         appendUnits(pair, 2);
         return;
     }
@@ -100,15 +118,27 @@ void DocumentBuilder::unit(char16_t u)
     }
     if (QChar::isLowSurrogate(u))
         u = kReplacement;
-    if (!isDropped(u))
+    if (!isDropped(u)) {
+        beginText();
+        flushBytes();
         appendUnits(&u, 1);
+    }
 }
 
 void DocumentBuilder::paragraphEnd()
 {
     settleSurrogate();
+    if (chr_.run.hidden) {
+        // A hidden paragraph mark joins its paragraph to the next one, as the text shows it.
+        beginText();
+        flushBytes();
+        const char16_t mark = QChar::ParagraphSeparator;
+        appendStyled(styles_[std::size_t(Script::Latin)], &mark, 1);
+        return;
+    }
     flushBytes();
     flushRun();
+    flushHidden();
     if (pendingParagraph_)
         commitParagraph();
     ensureBlock();
@@ -121,33 +151,101 @@ void DocumentBuilder::finish()
     settleSurrogate();
     flushBytes();
     flushRun();
+    flushHidden();
     ensureBlock();
     settleBlock(pendingParagraph_ ? pendingPara_ : lastPara_);
     cursor_.endEditBlock();
     doc_.setUndoRedoEnabled(undo_);
 }
 
-// Readies the run for text in the current properties.
+namespace {
+
+constexpr bool isAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+constexpr bool isAsian(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xA960 && c <= 0xA97F) ||
+           (c >= 0xAC00 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+constexpr bool isComplex(char32_t c)
+{
+    return (c >= 0x0590 && c <= 0x0FFF) || (c >= 0x1780 && c <= 0x17FF) || (c >= 0xFB1D && c <= 0xFDFF) ||
+           (c >= 0xFE70 && c <= 0xFEFE);
+}
+
+// Letters of a script decide by themselves; spaces, digits and punctuation follow the run.
+constexpr Script scriptOf(char32_t c, Script hint)
+{
+    if (c < 0x80)
+        return isAsciiLetter(c) ? Script::Latin : hint;
+    if (isAsian(c))
+        return Script::Asian;
+    if (isComplex(c))
+        return Script::Complex;
+    return hint == Script::Asian ? Script::Asian : Script::Latin;
+}
+
+}  // namespace
+
+// Readies the styles for text in the current properties; bytes still pending keep theirs.
 void DocumentBuilder::beginText()
 {
     if (pendingParagraph_)
         commitParagraph();
     ensureBlock();
-    CharProps props = chr_;
-    if (props.font == tables_.defaultFont)
-        props.font = -1;  // the same face either way; don't split the run for it
-    if (!(props == runProps_)) {
+    if (!stylesValid_ || !(chr_ == stylesProps_)) {
         flushBytes();
-        flushRun();
-        runProps_ = props;
+        stylesProps_ = chr_;
+        stylesValid_ = true;
+        for (std::size_t s = 0; s < styles_.size(); ++s) {
+            styles_[s] = chr_.resolve(Script(s));
+            if (styles_[s].font == tables_.defaultFont)
+                styles_[s].font = -1;  // the same face either way; don't split the run for it
+        }
+        hint_ = chr_.hint();
+        uniform_ = styles_[0] == styles_[1] && styles_[0] == styles_[2];
     }
     lastPara_ = para_;
 }
 
+// Units without dropped characters, in the styles of their scripts.
 void DocumentBuilder::appendUnits(const char16_t* units, qsizetype n)
 {
-    beginText();
-    flushBytes();
+    if (uniform_) {
+        appendStyled(styles_[0], units, n);
+        return;
+    }
+    qsizetype start = 0;
+    Script current = Script::Latin;
+    for (qsizetype i = 0; i < n;) {
+        char32_t c = units[i];
+        qsizetype width = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(units[i + 1])) {
+            c = QChar::surrogateToUcs4(char16_t(c), units[i + 1]);
+            width = 2;
+        }
+        const Script script = scriptOf(c, hint_);
+        if (i == 0) {
+            current = script;
+        } else if (script != current) {
+            appendStyled(styles_[std::size_t(current)], units + start, i - start);
+            start = i;
+            current = script;
+        }
+        i += width;
+    }
+    if (n > start)
+        appendStyled(styles_[std::size_t(current)], units + start, n - start);
+}
+
+void DocumentBuilder::appendStyled(const RunStyle& style, const char16_t* units, qsizetype n)
+{
+    if (!(style == runStyle_)) {
+        flushRun();
+        runStyle_ = style;
+    }
     run_.append(units, n);
 }
 
@@ -158,6 +256,8 @@ void DocumentBuilder::settleSurrogate()
         return;
     highSurrogate_ = 0;
     const char16_t r = kReplacement;
+    beginText();
+    flushBytes();
     appendUnits(&r, 1);
 }
 
@@ -168,15 +268,53 @@ void DocumentBuilder::flushBytes()
     decoded_.clear();
     decoder_.append(decoded_, pendingCodePage_, pending_.data(), qsizetype(pending_.size()));
     pending_.clear();
-    run_.appendKept(decoded_);
+    decoded_.removeIf([](QChar c) { return isDropped(c.unicode()); });
+    appendUnits(reinterpret_cast<const char16_t*>(decoded_.constData()), decoded_.size());
 }
 
 void DocumentBuilder::flushRun()
 {
     if (run_.empty())
         return;
-    cursor_.insertText(run_.view(), charFormat(runProps_));
+    if (runStyle_.hidden) {
+        RunStyle shown = runStyle_;
+        shown.hidden = false;
+        const QTextCharFormat& f = charFormat(shown);
+        if (hiddenText_.isEmpty())
+            hiddenFormat_ = f;
+        const QString text = run_.view();
+        hiddenText_.append(text.constData(), text.size());  // a deep copy: the run's buffer is reused
+        hiddenRuns_ << QVariant(int(run_.size())) << QVariant(QTextFormat(f));
+        run_.clear();
+        return;
+    }
+    flushHidden();
+    cursor_.insertText(run_.view(), charFormat(runStyle_));
     run_.clear();
+}
+
+// Hidden runs go into the document as one marker that takes no room, before what follows them.
+void DocumentBuilder::flushHidden()
+{
+    if (hiddenText_.isEmpty())
+        return;
+    QTextCharFormat f = hiddenFormat_;
+    f.setObjectType(kHiddenObject);
+    f.setProperty(kHiddenTextProperty, hiddenText_);
+    f.setProperty(kHiddenRunsProperty, hiddenRuns_);
+    cursor_.insertText(QString(QChar::ObjectReplacementCharacter), f);
+    hiddenText_.clear();
+    hiddenRuns_.clear();
+}
+
+// The style that a paragraph's own mark and an empty paragraph show in.
+RunStyle DocumentBuilder::shownStyle() const
+{
+    RunStyle s = chr_.resolve(Script::Latin);
+    s.hidden = false;
+    if (s.font == tables_.defaultFont)
+        s.font = -1;
+    return s;
 }
 
 // The document's first block takes the properties in force at its first text or its end.
@@ -187,7 +325,7 @@ void DocumentBuilder::ensureBlock()
     blockSet_ = true;
     blockPara_ = para_;
     cursor_.setBlockFormat(blockFormat(blockPara_));
-    cursor_.setBlockCharFormat(charFormat(chr_));
+    cursor_.setBlockCharFormat(charFormat(shownStyle()));
 }
 
 // A block's properties are those at its paragraph end; it was made with those at its start,
@@ -205,10 +343,10 @@ void DocumentBuilder::commitParagraph()
     pendingParagraph_ = false;
     settleBlock(pendingPara_);
     blockPara_ = para_;
-    cursor_.insertBlock(blockFormat(blockPara_), charFormat(chr_));
+    cursor_.insertBlock(blockFormat(blockPara_), charFormat(shownStyle()));
 }
 
-const QTextCharFormat& DocumentBuilder::charFormat(const CharProps& p)
+const QTextCharFormat& DocumentBuilder::charFormat(const RunStyle& p)
 {
     if (formatsVersion_ != tables_.version) {
         formats_.clear();
@@ -217,14 +355,22 @@ const QTextCharFormat& DocumentBuilder::charFormat(const CharProps& p)
     auto it = formats_.find(p);
     if (it == formats_.end()) {
         const auto font = tables_.fonts.find(p.font < 0 ? tables_.defaultFont : p.font);
+        const auto color = [&](int index) { return tables_.colors[std::size_t(index)]; };
         CharStyle style;
         style.family = font != tables_.fonts.end() && !font->second.name.isEmpty() ? font->second.name : def_.family;
         style.pointSize = p.halfPoints / 2.0;
-        style.color = p.color == 0 ? def_.color : tables_.colors[std::size_t(p.color)];
+        style.color = p.color == 0 ? def_.color : color(p.color);
         style.bold = p.bold;
         style.italic = p.italic;
-        style.underline = p.underline;
+        style.underlineKind = p.underline;
         style.strike = p.strike;
+        style.position = p.position;
+        style.raise = p.raise;
+        if (p.highlight != 0)
+            style.background = color(p.highlight);
+        else if (p.shade != 0)
+            style.background = color(p.shade);
+        style.caps = p.caps;
         it = formats_.emplace(p, toCharFormat(style)).first;
     }
     return it->second;

@@ -1,6 +1,7 @@
 #pragma once
 // The document side of the RTF reader: gathers text into runs of one format, joins surrogate
-// pairs, decodes non-1252 bytes, and makes the blocks, through one QTextCursor.
+// pairs, decodes non-1252 bytes, gives each character the properties of its script, keeps
+// hidden text out of sight, and makes the blocks, through one QTextCursor.
 #include "richedit/CodePages.h"
 #include "richedit/Rtf.h"
 #include "richedit/RtfProps.h"
@@ -8,7 +9,9 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QVariantList>
 
+#include <array>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +24,7 @@ namespace richedit::detail {
 class RunText {
 public:
     bool empty() const { return size_ == 0; }
+    qsizetype size() const { return size_; }
     void clear() { size_ = 0; }
     // Room for n more units at the end; commit() says how many were written.
     char16_t* extend(qsizetype n);
@@ -49,13 +53,16 @@ public:
 private:
     void beginText();
     void appendUnits(const char16_t* units, qsizetype n);
+    void appendStyled(const RunStyle& style, const char16_t* units, qsizetype n);
     void settleSurrogate();
     void flushBytes();
     void flushRun();
+    void flushHidden();
     void ensureBlock();
     void settleBlock(const ParaProps& para);
     void commitParagraph();
-    const QTextCharFormat& charFormat(const CharProps& p);
+    RunStyle shownStyle() const;
+    const QTextCharFormat& charFormat(const RunStyle& p);
     const QTextBlockFormat& blockFormat(const ParaProps& p);
 
     QTextDocument& doc_;
@@ -67,14 +74,24 @@ private:
     bool undo_;
     CodePageDecoder decoder_;
 
-    std::unordered_map<CharProps, QTextCharFormat, CharPropsHash> formats_;
+    std::unordered_map<RunStyle, QTextCharFormat, RunStyleHash> formats_;
     int formatsVersion_ = -1;
     QTextBlockFormat blockFormat_;
     ParaProps blockFormatProps_;
     bool blockFormatValid_ = false;
 
-    CharProps runProps_;
+    // The styles of the text being gathered, by script, as the properties of its time give them.
+    CharProps stylesProps_;
+    bool stylesValid_ = false;
+    std::array<RunStyle, 3> styles_;
+    Script hint_ = Script::Latin;
+    bool uniform_ = true;
+
+    RunStyle runStyle_;
     RunText run_;
+    QString hiddenText_;  // hidden runs not yet placed, and their formats
+    QVariantList hiddenRuns_;
+    QTextCharFormat hiddenFormat_;
     QString decoded_;
     std::string pending_;  // bytes of a non-1252 page, decoded together so double-byte pairs join
     int pendingCodePage_ = 1252;

@@ -5,6 +5,47 @@
 
 namespace richedit::detail {
 
+QTextCharFormat::UnderlineStyle qtUnderline(Underline kind)
+{
+    using U = Underline;
+    switch (kind) {
+    case U::None: return QTextCharFormat::NoUnderline;
+    case U::Dotted: case U::ThickDotted: return QTextCharFormat::DotLine;
+    case U::Dash: case U::LongDash: case U::ThickDash: case U::ThickLongDash: return QTextCharFormat::DashUnderline;
+    case U::DashDot: case U::ThickDashDot: return QTextCharFormat::DashDotLine;
+    case U::DashDotDot: case U::ThickDashDotDot: return QTextCharFormat::DashDotDotLine;
+    case U::Wave: case U::HeavyWave: case U::DoubleWave: return QTextCharFormat::WaveUnderline;
+    case U::Single: case U::Double: case U::Word: case U::Thick: break;
+    }
+    return QTextCharFormat::SingleUnderline;
+}
+
+Underline underlineOf(const QTextCharFormat& f, bool fallback)
+{
+    using U = Underline;
+    if (!f.hasProperty(QTextFormat::TextUnderlineStyle)) {
+        const bool on = f.hasProperty(QTextFormat::FontUnderline) ? f.boolProperty(QTextFormat::FontUnderline) : fallback;
+        return on ? U::Single : U::None;
+    }
+    const QTextCharFormat::UnderlineStyle style = f.underlineStyle();
+    if (f.hasProperty(kUnderlineKindProperty)) {
+        const int kind = f.intProperty(kUnderlineKindProperty);
+        if (kind > int(U::None) && kind <= int(U::DoubleWave) && qtUnderline(U(kind)) == style)
+            return U(kind);
+    }
+    switch (style) {
+    case QTextCharFormat::NoUnderline: return U::None;
+    case QTextCharFormat::DotLine: return U::Dotted;
+    case QTextCharFormat::DashUnderline: return U::Dash;
+    case QTextCharFormat::DashDotLine: return U::DashDot;
+    case QTextCharFormat::DashDotDotLine: return U::DashDotDot;
+    case QTextCharFormat::WaveUnderline: return U::Wave;
+    default: return U::Single;
+    }
+}
+
+bool isHiddenMarker(const QTextFormat& f) { return f.objectType() == kHiddenObject; }
+
 QTextCharFormat toCharFormat(const CharStyle& style)
 {
     QTextCharFormat f;
@@ -12,10 +53,28 @@ QTextCharFormat toCharFormat(const CharStyle& style)
     f.setFontPointSize(style.pointSize);
     f.setFontWeight(style.bold ? QFont::Bold : QFont::Normal);
     f.setFontItalic(style.italic);
-    f.setFontUnderline(style.underline);
+    const Underline kind = style.underlineKind != Underline::None ? style.underlineKind
+                           : style.underline                      ? Underline::Single
+                                                                  : Underline::None;
+    f.setUnderlineStyle(qtUnderline(kind));
+    if (underlineOf(f, false) != kind)
+        f.setProperty(kUnderlineKindProperty, int(kind));
     f.setFontStrikeOut(style.strike);
     if (style.color.isValid())
         f.setForeground(style.color);
+    if (style.background.isValid())
+        f.setBackground(style.background);
+    if (style.caps)
+        f.setFontCapitalization(QFont::AllUppercase);
+    if (style.position == Position::Super)
+        f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    else if (style.position == Position::Sub)
+        f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    if (style.raise != 0) {
+        f.setProperty(kRaiseProperty, style.raise);
+        // Qt counts the offset in percent of the font's size, RTF in half-points.
+        f.setBaselineOffset(50.0 * style.raise / std::max(style.pointSize, 0.5));
+    }
     return f;
 }
 
@@ -27,7 +86,15 @@ QString cleanFontName(QString name)
 
 CharStyle styleOf(const DefaultFormat& def)
 {
-    return {def.family, def.pointSize, def.color, def.bold, def.italic, def.underline, def.strike};
+    CharStyle s;
+    s.family = def.family;
+    s.pointSize = def.pointSize;
+    s.color = def.color;
+    s.bold = def.bold;
+    s.italic = def.italic;
+    s.underline = def.underline;
+    s.strike = def.strike;
+    return s;
 }
 
 }  // namespace richedit::detail

@@ -9,19 +9,43 @@
 #include <cmath>
 
 #include "richedit/Rtf.h"
+#include "richedit/RtfProps.h"
 
 namespace richedit::detail {
+
+// What Qt cannot show by itself is kept in properties of our own.
+// The RTF underline kind where Qt shows it with a style that stands for several (an int).
+inline constexpr int kUnderlineKindProperty = QTextFormat::UserProperty + 1;
+// \up and \dn in half-points (an int); the text shows it through the baseline offset.
+inline constexpr int kRaiseProperty = QTextFormat::UserProperty + 2;
+// Hidden text sits in the document as one object replacement character of this object type,
+// which nothing lays out or draws. Its properties: the text (paragraph ends as U+2029), and
+// its runs as a list of length and QTextFormat pairs.
+inline constexpr int kHiddenObject = QTextFormat::UserObject + 1;
+inline constexpr int kHiddenTextProperty = QTextFormat::UserProperty + 3;
+inline constexpr int kHiddenRunsProperty = QTextFormat::UserProperty + 4;
 
 struct CharStyle {
     QString family;
     double pointSize = 12;
     QColor color;
     bool bold = false, italic = false, underline = false, strike = false;
+    Underline underlineKind = Underline::None;  // wins over `underline` when set
+    Position position = Position::Normal;
+    int raise = 0;  // half-points
+    QColor background;
+    bool caps = false;
 };
 
 // An invalid colour leaves the foreground unset: the widget's own text colour.
 QTextCharFormat toCharFormat(const CharStyle& style);
 CharStyle styleOf(const DefaultFormat& def);
+
+QTextCharFormat::UnderlineStyle qtUnderline(Underline kind);
+// The RTF kind a format's underline stands for.
+Underline underlineOf(const QTextCharFormat& f, bool fallback);
+
+bool isHiddenMarker(const QTextFormat& f);
 
 // A font name as the font table gives it: no control characters, no surrounding spaces, and
 // no ';', which would end the name.

@@ -19,8 +19,10 @@ struct DefaultFormat {
 };
 
 // Parses RTF into doc, replacing its content; every run gets an explicit family, point size,
-// colour, weight, italic, underline and strike-out. Returns false, leaving doc untouched, when
-// the data does not start with "{\rtf" or "{\urtf" after optional white space.
+// colour, weight, italic, underline and strike-out. Hidden text becomes markers that take no
+// room (see Formats.h), which the writer turns back into \v text. Returns false, leaving doc
+// untouched, when the data does not start with "{\rtf" or "{\urtf" after an optional UTF-8
+// byte order mark and white space (also between the brace and the word).
 bool ReadRtf(const QByteArray& data, QTextDocument& doc, const DefaultFormat& def);
 
 // Loads single-byte Windows-1252 text, replacing doc's content, every run in the default format.

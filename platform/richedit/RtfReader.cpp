@@ -31,13 +31,15 @@ constexpr std::size_t kMaxDepth = 1024;
 constexpr std::size_t kMaxWordLetters = 32;
 constexpr int kMaxParamDigits = 10;
 
-enum class Dest : std::uint8_t { Text, Drop, FontTable, ColorTable, Skip };
+// Upr: the ANSI half of a \upr pair, dropped in favour of its \ud half.
+enum class Dest : std::uint8_t { Text, Drop, FontTable, ColorTable, Skip, Upr };
 
 struct State {
     CharProps chr;
     ParaProps para;
     int uc = 1;
     Dest dest = Dest::Text;
+    Dest outer = Dest::Text;  // where the \ud half of a \upr pair goes
 };
 
 struct Token {
@@ -69,13 +71,17 @@ constexpr std::array<bool, 256> kSpecial = [] {
 
 class Reader {
 public:
-    Reader(const char* begin, const char* end, QTextDocument& doc, const DefaultFormat& def)
-        : p_(begin), end_(end), builder_(doc, def, tables_, cur_.chr, cur_.para)
+    // begin is the opening brace, rtf the control word that follows it after any white space.
+    Reader(const char* begin, const char* rtf, const char* end, QTextDocument& doc, const DefaultFormat& def)
+        : p_(begin), rtf_(rtf), end_(end), builder_(doc, def, tables_, cur_.chr, cur_.para)
     {
     }
 
     void run()
     {
+        ++p_;
+        openGroup();
+        p_ = rtf_;
         parse();
         builder_.finish();
     }
@@ -154,8 +160,10 @@ private:
         }
         if (star_) {
             star_ = false;
-            enterSkip();
-            return;
+            if (!info || info->word != Word::UnicodeAlternative) {
+                enterSkip();
+                return;
+            }
         }
         if (info)
             dispatch(*info, t);
@@ -338,12 +346,26 @@ private:
             if (cur_.dest == Dest::Drop)
                 cur_.dest = Dest::Text;
             break;
+        case Word::UnicodePair:
+            if (overflow_ > 0) {
+                enterSkip();
+            } else {
+                cur_.outer = cur_.dest;
+                cur_.dest = Dest::Upr;
+            }
+            break;
+        case Word::UnicodeAlternative:
+            if (cur_.dest == Dest::Upr && overflow_ == 0)
+                cur_.dest = cur_.outer;
+            else
+                enterSkip();
+            break;
 
         case Word::Font:
             if (cur_.dest == Dest::FontTable)
                 beginFont(t.hasParam ? t.value : 0);
             else if (tables_.fonts.contains(t.value))
-                chr.font = t.value;
+                chr.run.font = t.value;
             break;
         case Word::FontCharset:
             if (cur_.dest == Dest::FontTable && fontOpen_)
@@ -364,23 +386,45 @@ private:
             break;
 
         case Word::Plain: chr = CharProps{}; break;
-        case Word::Bold: chr.bold = toggle(t); break;
-        case Word::Italic: chr.italic = toggle(t); break;
-        case Word::Underline: chr.underline = toggle(t); break;
-        case Word::UnderlineNone: chr.underline = false; break;
-        case Word::Strike: chr.strike = toggle(t); break;
-        case Word::FontSize:
-            if (!t.hasParam)
-                chr.halfPoints = kDefaultHalfPoints;
-            else if (t.value > 0)
-                chr.halfPoints = std::clamp(t.value, detail::kMinHalfPoints, detail::kMaxHalfPoints);
-            break;
-        case Word::Foreground: {
-            const int index = t.hasParam ? t.value : 0;
-            if (index == 0 || (index > 0 && std::size_t(index) < tables_.colors.size()))
-                chr.color = index;
+        case Word::Bold: chr.run.bold = toggle(t); break;
+        case Word::Italic: chr.run.italic = toggle(t); break;
+        case Word::Underline: chr.run.underline = toggle(t) ? detail::Underline(info.value) : detail::Underline::None; break;
+        case Word::UnderlineNone: chr.run.underline = detail::Underline::None; break;
+        case Word::Strike: chr.run.strike = toggle(t); break;
+        case Word::FontSize: setSize(chr.run.halfPoints, t); break;
+        case Word::Foreground: setColor(chr.run.color, t); break;
+        case Word::Highlight: setColor(chr.run.highlight, t); break;
+        case Word::Shade: setColor(chr.run.shade, t); break;
+        case Word::Caps: chr.run.caps = toggle(t); break;
+        case Word::Hidden: chr.run.hidden = toggle(t); break;
+        case Word::Super: chr.run.position = toggle(t) ? detail::Position::Super : detail::Position::Normal; break;
+        case Word::Sub: chr.run.position = toggle(t) ? detail::Position::Sub : detail::Position::Normal; break;
+        case Word::NoSuperSub: chr.run.position = detail::Position::Normal; break;
+        case Word::Up:
+        case Word::Down: {
+            const int raise = std::clamp(t.hasParam ? t.value : 6, -detail::kMaxHalfPoints, detail::kMaxHalfPoints);
+            chr.run.raise = info.word == Word::Up ? raise : -raise;
             break;
         }
+
+        case Word::AssocFont:
+            if (cur_.dest != Dest::FontTable && tables_.fonts.contains(t.value))
+                chr.targetAssociated().font = t.value;
+            break;
+        case Word::AssocSize: setSize(chr.targetAssociated().halfPoints, t); break;
+        case Word::AssocBold: chr.targetAssociated().bold = toggle(t); break;
+        case Word::AssocItalic: chr.targetAssociated().italic = toggle(t); break;
+        case Word::LowAnsi:
+        case Word::HighAnsi: chr.chars = chr.target = detail::Script::Latin; break;
+        case Word::DoubleByte: chr.chars = chr.target = detail::Script::Asian; break;
+        case Word::RtlChars:
+            chr.rtl = true;
+            chr.target = detail::Script::Complex;
+            break;
+        case Word::LtrChars:
+            chr.rtl = false;
+            chr.target = chr.chars;
+            break;
 
         case Word::ParagraphDefault: para = ParaProps{}; break;
         case Word::AlignLeft: para.align = Qt::AlignLeft; break;
@@ -392,7 +436,7 @@ private:
         case Word::FirstIndent: para.first = twips(t); break;
 
         case Word::ParagraphEnd: paragraph(); break;
-        case Word::Character: unit(info.character); break;
+        case Word::Character: unit(info.value); break;
         case Word::Unicode:
             if (t.hasParam) {
                 const std::int64_t v = t.value < 0 ? std::int64_t(t.value) + 65536 : t.value;
@@ -402,7 +446,28 @@ private:
             break;
         case Word::UnicodeSkip: cur_.uc = t.hasParam ? std::max(0, t.value) : 1; break;
         case Word::Binary: break;
+        case Word::FootnoteMark:
+            // The note itself stays out of the text; its number marks the place.
+            if (cur_.dest == Dest::Text)
+                for (const char c : std::to_string(++footnotes_))
+                    unit(char16_t(c));
+            break;
         }
+    }
+
+    static void setSize(int& halfPoints, const Token& t)
+    {
+        if (!t.hasParam)
+            halfPoints = kDefaultHalfPoints;
+        else if (t.value > 0)
+            halfPoints = std::clamp(t.value, detail::kMinHalfPoints, detail::kMaxHalfPoints);
+    }
+
+    void setColor(int& color, const Token& t) const
+    {
+        const int index = t.hasParam ? t.value : 0;
+        if (index == 0 || (index > 0 && std::size_t(index) < tables_.colors.size()))
+            color = index;
     }
 
     // ---- routing by destination
@@ -414,7 +479,8 @@ private:
         case Dest::FontTable: fontBytes(s, n); break;
         case Dest::ColorTable: colorBytes(s, n); break;
         case Dest::Drop:
-        case Dest::Skip: break;
+        case Dest::Skip:
+        case Dest::Upr: break;
         }
     }
 
@@ -454,7 +520,7 @@ private:
             return detail::kUtf8CodePage;
         if (fontCodePage_ > 0)
             return fontCodePage_;
-        const int page = detail::codePageOfCharset(fontCharset_);
+        const int page = fontCharset_ == 0 && detail::isMacCodePage(docCodePage_) ? docCodePage_ : detail::codePageOfCharset(fontCharset_);
         return page ? page : docCodePage_;
     }
 
@@ -506,7 +572,8 @@ private:
     {
         flushFontBytes();
         settleFontSurrogate();
-        detail::FontEntry font{detail::cleanFontName(fontName_), fontCodePage_ > 0 ? fontCodePage_ : detail::codePageOfCharset(fontCharset_)};
+        detail::FontEntry font{detail::cleanFontName(fontName_), fontCodePage_ > 0 ? fontCodePage_ : detail::codePageOfCharset(fontCharset_),
+                               fontCodePage_ <= 0 && fontCharset_ == 0};
         tables_.fonts.insert_or_assign(fontKey_, std::move(font));
         fontOpen_ = false;
         ++tables_.version;
@@ -533,10 +600,19 @@ private:
     {
         if (utf8_)
             return detail::kUtf8CodePage;
-        const int key = cur_.chr.font < 0 ? tables_.defaultFont : cur_.chr.font;
+        const detail::CharProps& chr = cur_.chr;
+        int key = chr.run.font < 0 ? tables_.defaultFont : chr.run.font;
+        // Double-byte text is in the code page of its associated font where it has one.
+        if (chr.chars == detail::Script::Asian && chr.associated[std::size_t(detail::Script::Asian)].font >= 0)
+            key = chr.associated[std::size_t(detail::Script::Asian)].font;
         if (key != pageFont_ || docCodePage_ != pageDocument_ || tables_.version != pageVersion_) {
             const auto it = tables_.fonts.find(key);
-            page_ = it != tables_.fonts.end() && it->second.codePage > 0 ? it->second.codePage : docCodePage_;
+            if (it == tables_.fonts.end() || it->second.codePage <= 0)
+                page_ = docCodePage_;
+            else if (it->second.ansi && detail::isMacCodePage(docCodePage_))
+                page_ = docCodePage_;
+            else
+                page_ = it->second.codePage;
             pageFont_ = key;
             pageDocument_ = docCodePage_;
             pageVersion_ = tables_.version;
@@ -545,6 +621,7 @@ private:
     }
 
     const char* p_;
+    const char* const rtf_;
     const char* const end_;
     detail::CodePageDecoder decoder_;  // for font names
 
@@ -554,6 +631,7 @@ private:
     bool done_ = false;
     bool star_ = false;
     std::int64_t skip_ = 0;
+    std::int64_t footnotes_ = 0;
 
     bool utf8_ = false;
     int docCodePage_ = 1252;
@@ -579,12 +657,20 @@ bool ReadRtf(const QByteArray& data, QTextDocument& doc, const DefaultFormat& de
 {
     const char* p = data.constData();
     const char* const end = p + data.size();
-    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\f' || *p == '\v'))
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
+    if (std::string_view(p, std::size_t(end - p)).starts_with("\xEF\xBB\xBF"))
+        p += 3;
+    while (p < end && blank(*p))
         ++p;
-    const std::string_view rest(p, std::size_t(end - p));
-    if (!rest.starts_with("{\\rtf") && !rest.starts_with("{\\urtf"))
+    if (p == end || *p != '{')
         return false;
-    Reader(p, end, doc, def).run();
+    const char* rtf = p + 1;
+    while (rtf < end && blank(*rtf))
+        ++rtf;
+    const std::string_view rest(rtf, std::size_t(end - rtf));
+    if (!rest.starts_with("\\rtf") && !rest.starts_with("\\urtf"))
+        return false;
+    Reader(p, rtf, end, doc, def).run();
     return true;
 }
 

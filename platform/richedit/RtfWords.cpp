@@ -1,5 +1,7 @@
 #include "richedit/RtfWords.h"
 
+#include "richedit/RtfProps.h"
+
 #include <array>
 #include <cstdint>
 
@@ -13,6 +15,8 @@ struct Entry {
 };
 
 constexpr std::size_t kSlots = 512;  // a power of two, well over twice the words
+
+constexpr char16_t u16(Underline kind) { return char16_t(kind); }
 
 constexpr std::size_t slotOf(std::string_view name)
 {
@@ -33,6 +37,7 @@ const WordInfo* lookupWord(std::string_view name)
 
         {"fonttbl", {W::FontTable}}, {"colortbl", {W::ColorTable}},
         {"object", {W::Object}}, {"result", {W::Result}},
+        {"upr", {W::UnicodePair}}, {"ud", {W::UnicodeAlternative}},
         // Destinations whose content is not document text.
         {"stylesheet", {W::SkippedDestination}}, {"info", {W::SkippedDestination}},
         {"listtable", {W::SkippedDestination}}, {"listoverridetable", {W::SkippedDestination}},
@@ -44,19 +49,32 @@ const WordInfo* lookupWord(std::string_view name)
         {"headerr", {W::SkippedDestination}}, {"headerf", {W::SkippedDestination}},
         {"footer", {W::SkippedDestination}}, {"footerl", {W::SkippedDestination}},
         {"footerr", {W::SkippedDestination}}, {"footerf", {W::SkippedDestination}},
+        // Notes stay out of the running text; index and contents entries are fields' own text.
+        {"footnote", {W::SkippedDestination}},
+        {"xe", {W::SkippedDestination}}, {"tc", {W::SkippedDestination}}, {"tcn", {W::SkippedDestination}},
 
         {"f", {W::Font}}, {"fcharset", {W::FontCharset}}, {"cpg", {W::FontCodePage}},
         {"red", {W::Red}}, {"green", {W::Green}}, {"blue", {W::Blue}},
 
         {"plain", {W::Plain}}, {"b", {W::Bold}}, {"i", {W::Italic}},
-        {"ul", {W::Underline}}, {"uld", {W::Underline}}, {"uldash", {W::Underline}},
-        {"uldashd", {W::Underline}}, {"uldashdd", {W::Underline}}, {"uldb", {W::Underline}},
-        {"ulhwave", {W::Underline}}, {"ulldash", {W::Underline}}, {"ulth", {W::Underline}},
-        {"ulthd", {W::Underline}}, {"ulthdash", {W::Underline}}, {"ulthdashd", {W::Underline}},
-        {"ulthdashdd", {W::Underline}}, {"ulthldash", {W::Underline}}, {"ululdbwave", {W::Underline}},
-        {"ulw", {W::Underline}}, {"ulwave", {W::Underline}}, {"ulnone", {W::UnderlineNone}},
+        {"ul", {W::Underline, u16(Underline::Single)}}, {"uldb", {W::Underline, u16(Underline::Double)}},
+        {"uld", {W::Underline, u16(Underline::Dotted)}}, {"uldash", {W::Underline, u16(Underline::Dash)}},
+        {"uldashd", {W::Underline, u16(Underline::DashDot)}}, {"uldashdd", {W::Underline, u16(Underline::DashDotDot)}},
+        {"ulwave", {W::Underline, u16(Underline::Wave)}}, {"ulw", {W::Underline, u16(Underline::Word)}},
+        {"ulth", {W::Underline, u16(Underline::Thick)}}, {"ulldash", {W::Underline, u16(Underline::LongDash)}},
+        {"ulthd", {W::Underline, u16(Underline::ThickDotted)}}, {"ulthdash", {W::Underline, u16(Underline::ThickDash)}},
+        {"ulthdashd", {W::Underline, u16(Underline::ThickDashDot)}},
+        {"ulthdashdd", {W::Underline, u16(Underline::ThickDashDotDot)}},
+        {"ulthldash", {W::Underline, u16(Underline::ThickLongDash)}}, {"ulhwave", {W::Underline, u16(Underline::HeavyWave)}},
+        {"ululdbwave", {W::Underline, u16(Underline::DoubleWave)}}, {"ulnone", {W::UnderlineNone}},
         {"strike", {W::Strike}}, {"striked", {W::Strike}},
         {"fs", {W::FontSize}}, {"cf", {W::Foreground}},
+        {"highlight", {W::Highlight}}, {"cb", {W::Shade}}, {"chcbpat", {W::Shade}}, {"caps", {W::Caps}},
+        {"v", {W::Hidden}}, {"super", {W::Super}}, {"sub", {W::Sub}}, {"nosupersub", {W::NoSuperSub}},
+        {"up", {W::Up}}, {"dn", {W::Down}},
+        {"af", {W::AssocFont}}, {"afs", {W::AssocSize}}, {"ab", {W::AssocBold}}, {"ai", {W::AssocItalic}},
+        {"loch", {W::LowAnsi}}, {"hich", {W::HighAnsi}}, {"dbch", {W::DoubleByte}},
+        {"rtlch", {W::RtlChars}}, {"ltrch", {W::LtrChars}},
 
         {"pard", {W::ParagraphDefault}}, {"ql", {W::AlignLeft}}, {"qc", {W::AlignCenter}},
         {"qr", {W::AlignRight}}, {"qj", {W::AlignJustify}},
@@ -77,7 +95,7 @@ const WordInfo* lookupWord(std::string_view name)
         {"ltrmark", {W::Character, 0x200E}}, {"rtlmark", {W::Character, 0x200F}},
         {"zwbo", {W::Character, 0x200B}}, {"zwnbo", {W::Character, 0xFEFF}},
 
-        {"u", {W::Unicode}}, {"uc", {W::UnicodeSkip}}, {"bin", {W::Binary}},
+        {"u", {W::Unicode}}, {"uc", {W::UnicodeSkip}}, {"bin", {W::Binary}}, {"chftn", {W::FootnoteMark}},
     };
     // Open addressing over a fixed table: this runs for every control word of a file.
     static const std::array<const Entry*, kSlots> table = [] {

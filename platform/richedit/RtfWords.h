@@ -8,20 +8,24 @@ enum class Word : unsigned char {
     // document
     Urtf, Ansi, Mac, Pc, Pca, AnsiCodePage, DefaultFont,
     // destinations
-    FontTable, ColorTable, SkippedDestination, Object, Result,
+    FontTable, ColorTable, SkippedDestination, Object, Result, UnicodePair, UnicodeAlternative,
     // table entries
     Font, FontCharset, FontCodePage, Red, Green, Blue,
     // character properties
-    Plain, Bold, Italic, Underline, UnderlineNone, Strike, FontSize, Foreground,
+    Plain, Bold, Italic, Underline, UnderlineNone, Strike, FontSize, Foreground, Highlight, Shade, Caps, Hidden,
+    Super, Sub, NoSuperSub, Up, Down,
+    // associated properties and the script classes they belong to
+    AssocFont, AssocSize, AssocBold, AssocItalic, LowAnsi, HighAnsi, DoubleByte, RtlChars, LtrChars,
     // paragraph properties
     ParagraphDefault, AlignLeft, AlignCenter, AlignRight, AlignJustify, LeftIndent, RightIndent, FirstIndent,
     // content
-    ParagraphEnd, Character, Unicode, UnicodeSkip, Binary,
+    ParagraphEnd, Character, Unicode, UnicodeSkip, Binary, FootnoteMark,
 };
 
 struct WordInfo {
     Word word;
-    char16_t character = 0;  // for Word::Character: what the word stands for
+    // For Word::Character: what the word stands for; for Word::Underline: the Underline kind.
+    char16_t value = 0;
 };
 
 // nullptr for a word the reader does not act on.

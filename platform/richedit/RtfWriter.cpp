@@ -9,6 +9,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -16,13 +17,26 @@
 namespace richedit {
 namespace {
 
+using detail::Position;
+using detail::Underline;
+
 struct RunProps {
     bool image = false;
     int font = -1;
     int halfPoints = -1;
-    int color = 0;  // 0 is auto
-    bool bold = false, italic = false, underline = false, strike = false;
+    int color = 0;       // 0 is auto
+    int background = 0;  // 0 is none
+    int raise = 0;
+    Underline underline = Underline::None;
+    Position position = Position::Normal;
+    bool bold = false, italic = false, strike = false, caps = false, hidden = false;
 };
+
+constexpr std::string_view kUnderlineWords[] = {
+    "ulnone", "ul", "uldb", "uld", "uldash", "uldashd", "uldashdd", "ulwave", "ulw", "ulth", "ulldash",
+    "ulthd", "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash", "ulhwave", "ululdbwave",
+};
+static_assert(std::size(kUnderlineWords) == std::size_t(Underline::DoubleWave) + 1);
 
 struct ParaProps {
     int align = 0;  // 0 left, 1 centre, 2 right, 3 justified
@@ -107,6 +121,8 @@ public:
                 word("tab");
             else if (c == QChar::LineSeparator)
                 word(paragraphEnds ? "par" : "line");
+            else if (c == QChar::ParagraphSeparator)
+                word("par");
             else if (c != 0)
                 character(c);
         }
@@ -199,6 +215,13 @@ private:
             bool wrote = false;
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment frag = it.fragment();
+                const QTextCharFormat f = frag.charFormat();
+                if (detail::isHiddenMarker(f)) {
+                    for (qsizetype i = 0; i < frag.length(); ++i)
+                        writeHidden(sink, f);
+                    wrote = true;
+                    continue;
+                }
                 const RunProps& props = propsOf(frag.charFormatIndex());
                 if (props.image)
                     continue;
@@ -208,6 +231,11 @@ private:
             }
             if (!wrote)
                 writeChanges(sink, propsOf(block.charFormatIndex()));
+            if (cur_.hidden) {
+                RunProps shown = cur_;
+                shown.hidden = false;
+                writeChanges(sink, shown);
+            }
             sink.word("par");
             sink.lineBreak();
         }
@@ -228,18 +256,54 @@ private:
             sink.word("fi", p.first);
     }
 
+    // The runs that a hidden marker keeps, as \v text.
+    void writeHidden(RtfSink& sink, const QTextCharFormat& marker)
+    {
+        const QString text = marker.stringProperty(detail::kHiddenTextProperty);
+        const QVariantList runs = marker.property(detail::kHiddenRunsProperty).toList();
+        qsizetype at = 0;
+        for (qsizetype i = 0; i + 1 < runs.size() && at < text.size(); i += 2) {
+            const qsizetype n = std::clamp<qsizetype>(runs[i].toInt(), 0, text.size() - at);
+            RunProps props = makeProps(runs[i + 1].value<QTextFormat>().toCharFormat());
+            props.hidden = true;
+            writeChanges(sink, props);
+            sink.text(text.mid(at, n));
+            at += n;
+        }
+        if (at < text.size()) {
+            RunProps props = makeProps(marker);
+            props.hidden = true;
+            writeChanges(sink, props);
+            sink.text(text.mid(at));
+        }
+    }
+
     void writeChanges(RtfSink& sink, const RunProps& p)
     {
         if (p.color != cur_.color)
             sink.word("cf", p.color);
+        if (p.background != cur_.background)
+            sink.word("highlight", p.background);
         if (p.bold != cur_.bold)
             sink.word(p.bold ? "b" : "b0");
         if (p.italic != cur_.italic)
             sink.word(p.italic ? "i" : "i0");
         if (p.underline != cur_.underline)
-            sink.word(p.underline ? "ul" : "ulnone");
+            sink.word(kUnderlineWords[std::size_t(p.underline)]);
         if (p.strike != cur_.strike)
             sink.word(p.strike ? "strike" : "strike0");
+        if (p.caps != cur_.caps)
+            sink.word(p.caps ? "caps" : "caps0");
+        if (p.position != cur_.position)
+            sink.word(p.position == Position::Super ? "super" : p.position == Position::Sub ? "sub" : "nosupersub");
+        if (p.raise != cur_.raise) {
+            if (p.raise >= 0)
+                sink.word("up", p.raise);
+            else
+                sink.word("dn", -p.raise);
+        }
+        if (p.hidden != cur_.hidden)
+            sink.word(p.hidden ? "v" : "v0");
         if (p.font != cur_.font)
             sink.word("f", p.font);
         if (p.halfPoints != cur_.halfPoints)
@@ -279,12 +343,17 @@ private:
 
         p.bold = f.hasProperty(QTextFormat::FontWeight) ? f.fontWeight() >= QFont::DemiBold : def_.bold;
         p.italic = f.hasProperty(QTextFormat::FontItalic) ? f.fontItalic() : def_.italic;
-        if (f.hasProperty(QTextFormat::TextUnderlineStyle))
-            p.underline = f.underlineStyle() != QTextCharFormat::NoUnderline;
-        else
-            p.underline = f.hasProperty(QTextFormat::FontUnderline) ? f.boolProperty(QTextFormat::FontUnderline)
-                                                                    : def_.underline;
+        p.underline = detail::underlineOf(f, def_.underline);
         p.strike = f.hasProperty(QTextFormat::FontStrikeOut) ? f.fontStrikeOut() : def_.strike;
+        p.caps = f.fontCapitalization() == QFont::AllUppercase;
+        if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+            p.position = Position::Super;
+        else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+            p.position = Position::Sub;
+        if (f.hasProperty(detail::kRaiseProperty))
+            p.raise = std::clamp(f.intProperty(detail::kRaiseProperty), -detail::kMaxHalfPoints, detail::kMaxHalfPoints);
+        if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
+            p.background = colorIndex(f.background().color().rgb());
 
         if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush) {
             const QRgb rgb = f.foreground().color().rgb();

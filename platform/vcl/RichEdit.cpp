@@ -98,9 +98,10 @@ TStrings* TRichEdit::Lines() const
     return lines_.get();
 }
 
+// Hidden text sits in the document as object characters that nothing shows; nor do we.
 QString TRichEdit::PlainText() const
 {
-    return edit_->toPlainText();
+    return edit_->toPlainText().remove(QChar::ObjectReplacementCharacter);
 }
 
 QString TRichEdit::Text() const
@@ -142,12 +143,12 @@ QStringList TRichEdit::DisplayLines() const
         const QString text = b.text();
         const QTextLayout* lines = b.layout();
         if (!lines || lines->lineCount() == 0) {
-            out << text;
+            out << QString(text).remove(QChar::ObjectReplacementCharacter);
             continue;
         }
         for (int i = 0; i < lines->lineCount(); ++i) {
             const QTextLine line = lines->lineAt(i);
-            QString shown = text.mid(line.textStart(), line.textLength());
+            QString shown = text.mid(line.textStart(), line.textLength()).remove(QChar::ObjectReplacementCharacter);
             if (shown.endsWith(QChar::LineSeparator))
                 shown.chop(1);
             out << shown;

@@ -112,6 +112,23 @@ TEST_F(AreaFiles, SaveWritesRichTextUnderAnyNameAndLoadsBackFormatted)
     EXPECT_EQ(dialogs.requests[1].title, QStringLiteral("Open Text Files"));
 }
 
+TEST_F(AreaFiles, HiddenTextIsNeitherShownNorLostOnASave)
+{
+    Write(QStringLiteral("c/start/hidden.rtf"), "{\\rtf1\\ansi Shown {\\v hidden words }visible\\par next\\par}");
+    dialogs.Accept(Path("c/start/hidden.rtf"));
+    Form7->N3->Action()->trigger();
+    EXPECT_EQ(Form7->RichEdit1->Text(), QStringLiteral("Shown visible\r\nnext"));
+    TStrings* lines = Form7->RichEdit1->Lines();
+    ASSERT_EQ(lines->Count(), 2);
+    EXPECT_EQ(lines->Strings(0), QStringLiteral("Shown visible"));
+
+    dialogs.Accept(Path("c/start/again.rtf"));
+    Form7->SaveAs1->Action()->trigger();
+    const QByteArray saved = Read(Path("c/start/again.rtf"));
+    EXPECT_TRUE(saved.contains("\\v hidden words \\v0")) << saved.constData();
+    EXPECT_TRUE(errors.shown.empty()) << errors.Texts().join(u'\n').toStdString();
+}
+
 TEST_F(AreaFiles, ButtonsPauseFirstEvenWhenTheDialogIsCancelled)
 {
     Form7->RichEdit1->SetText(QStringLiteral("keep"));

@@ -110,7 +110,9 @@ TEST(RtfReaderText, DetectionLeavesNonRtfUntouched)
         "{\\rt",
         "{\\RTF1 x}",
         "x{\\rtf1 y}",
-        "\xEF\xBB\xBF{\\rtf1 x}",
+        "\xEF\xBB\xBF",
+        "\xEF\xBB\xBFhello",
+        "{ x\\rtf1 y}",
     };
     for (const QByteArray& data : notRtf) {
         SCOPED_TRACE(data.constData());

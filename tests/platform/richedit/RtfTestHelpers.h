@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGuiApplication>
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -14,6 +15,15 @@
 
 #include <memory>
 #include <ostream>
+
+// For the tests that lay text out: fonts need an application.
+inline void ensureGuiApplication()
+{
+    static int argc = 1;
+    static char name[] = "test_platform_richedit";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication instance(argc, argv);
+}
 
 inline richedit::DefaultFormat testDefault()
 {

@@ -111,15 +111,8 @@ void TForm7::BitBtn5Click(TObject*)
 
 void TForm7::Print1Click(TObject*)
 {
-    if (!PrintDialog1->Execute())
-        return;
-    TPrinterText PrintText;
-    PrintText.Open();
-    Printer()->Canvas()->Font()->Assign(*RichEdit1->Font());
-    const int count = RichEdit1->Lines()->Count();
-    for (int i = 0; i < count; ++i)
-        PrintText.WriteLn(RichEdit1->Lines()->Strings(i));
-    PrintText.Close();
+    if (PrintDialog1->Execute())
+        PrintLines(*RichEdit1->Lines(), *RichEdit1->Font());
 }
 
 void TForm7::PrinterSetup1Click(TObject*)
@@ -157,61 +150,25 @@ void TForm7::FilterComboBox1Change(TObject*)
 
 // --- colour schemes --------------------------------------------------------------------------
 
-void TForm7::SpeedButton1Click(TObject*)
+// Each scheme: the window, its font, the browser's and the area's fields, the menu panel.
+void TForm7::ApplyScheme(TColor window, TColor font, TColor fields, TColor panel)
 {
     TestProgress(this, 100);
-    SetColor(clSkyBlue);
-    Font()->SetColor(clDefault);
-    DriveComboBox1->SetColor(clWhite);
-    DirectoryListBox1->SetColor(clWhite);
-    FileListBox1->SetColor(clWhite);
-    Edit1->SetColor(clWhite);
-    RichEdit1->SetColor(clWhite);
-    FilterComboBox1->SetColor(clWhite);
-    Panel1->SetColor(clSkyBlue);
+    SetColor(window);
+    Font()->SetColor(font);
+    RichEdit1->SetColor(fields);
+    DriveComboBox1->SetColor(fields);
+    DirectoryListBox1->SetColor(fields);
+    FileListBox1->SetColor(fields);
+    Edit1->SetColor(fields);
+    FilterComboBox1->SetColor(fields);
+    Panel1->SetColor(panel);
 }
 
-void TForm7::SpeedButton2Click(TObject*)
-{
-    TestProgress(this, 100);
-    SetColor(clBlue);
-    Font()->SetColor(clBlack);
-    RichEdit1->SetColor(clWhite);
-    DriveComboBox1->SetColor(clWhite);
-    DirectoryListBox1->SetColor(clWhite);
-    FileListBox1->SetColor(clWhite);
-    Edit1->SetColor(clWhite);
-    FilterComboBox1->SetColor(clWhite);
-    Panel1->SetColor(clSilver);
-}
-
-void TForm7::SpeedButton3Click(TObject*)
-{
-    TestProgress(this, 100);
-    SetColor(clGreen);
-    Font()->SetColor(clNavy);
-    RichEdit1->SetColor(clWhite);
-    DriveComboBox1->SetColor(clWhite);
-    DirectoryListBox1->SetColor(clWhite);
-    FileListBox1->SetColor(clWhite);
-    Edit1->SetColor(clWhite);
-    FilterComboBox1->SetColor(clWhite);
-    Panel1->SetColor(clSilver);
-}
-
-void TForm7::SpeedButton4Click(TObject*)
-{
-    TestProgress(this, 100);
-    SetColor(clMaroon);
-    Font()->SetColor(clYellow);
-    RichEdit1->SetColor(clGray);
-    DriveComboBox1->SetColor(clGray);
-    DirectoryListBox1->SetColor(clGray);
-    FileListBox1->SetColor(clGray);
-    Edit1->SetColor(clGray);
-    FilterComboBox1->SetColor(clGray);
-    Panel1->SetColor(clSilver);
-}
+void TForm7::SpeedButton1Click(TObject*) { ApplyScheme(clSkyBlue, clDefault, clWhite, clSkyBlue); }
+void TForm7::SpeedButton2Click(TObject*) { ApplyScheme(clBlue, clBlack, clWhite, clSilver); }
+void TForm7::SpeedButton3Click(TObject*) { ApplyScheme(clGreen, clNavy, clWhite, clSilver); }
+void TForm7::SpeedButton4Click(TObject*) { ApplyScheme(clMaroon, clYellow, clGray, clSilver); }
 
 void TForm7::ColorBox1Change(TObject*)
 {

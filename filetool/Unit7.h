@@ -103,6 +103,7 @@ public:
 private:
     void CreateComponents();
     void LoadThroughOpenDialog();
+    void ApplyScheme(TColor window, TColor font, TColor fields, TColor panel);
     void SaveThroughSaveDialog();
 };
 

@@ -85,15 +85,8 @@ void TForm1::SaveAs2Click(TObject*) { SaveWriteArea(); }
 
 void TForm1::PrintWriteArea()
 {
-    if (!PrintDialog1->Execute())
-        return;
-    TPrinterText PrintText;
-    PrintText.Open();
-    Printer()->Canvas()->Font()->Assign(*Memo1->Font());
-    const int count = Memo1->Lines()->Count();
-    for (int Line = 0; Line < count; ++Line)
-        PrintText.WriteLn(Memo1->Lines()->Strings(Line));
-    PrintText.Close();
+    if (PrintDialog1->Execute())
+        PrintLines(*Memo1->Lines(), *Memo1->Font());
 }
 
 void TForm1::Print1Click(TObject*) { PrintWriteArea(); }

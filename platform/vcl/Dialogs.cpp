@@ -10,15 +10,23 @@
 #include <QFileInfo>
 #include <algorithm>
 
+QList<FilterEntry> SplitFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QList<FilterEntry> entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        entries.append({parts.at(i), parts.at(i + 1)});
+    return entries;
+}
+
 bool TOpenDialog::Execute()
 {
     FileDialogRequest request;
     request.save = IsSave();
     request.title = title_;
-    const QStringList parts = filter_.split(QLatin1Char('|'));
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        request.descriptions << parts.at(i);
-        request.masks << parts.at(i + 1);
+    for (const FilterEntry& entry : SplitFilter(filter_)) {
+        request.descriptions << entry.description;
+        request.masks << entry.mask;
     }
     request.filterIndex = filterIndex_;
     request.fileName = fileName_;

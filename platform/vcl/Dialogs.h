@@ -43,6 +43,13 @@ public:
 
 DialogHost* ProductionDialogHost();
 
+// A filter "description|mask|description|mask...": its entries in order; a description without a
+// mask is dropped.
+struct FilterEntry {
+    QString description, mask;
+};
+QList<FilterEntry> SplitFilter(const QString& filter);
+
 class TOpenDialog : public TComponent {
 public:
     explicit TOpenDialog(TComponent* owner) : TComponent(owner) {}

@@ -2,6 +2,7 @@
 
 #include "system/Drives.h"
 #include "system/Folders.h"
+#include "vcl/Dialogs.h"
 #include "vcl/ItemDelegates.h"
 #include "vcl/StdCtrls.h"
 
@@ -452,12 +453,11 @@ TFilterComboBox::TFilterComboBox(TComponent* owner) : TWinControl(owner), combo_
 void TFilterComboBox::SetFilter(const QString& filter)
 {
     filter_ = filter;
-    const QStringList parts = filter.split(u'|');
     combo_->clear();
     masks_.clear();
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        combo_->addItem(parts.at(i));
-        masks_ << parts.at(i + 1);
+    for (const FilterEntry& entry : SplitFilter(filter)) {
+        combo_->addItem(entry.description);
+        masks_ << entry.mask;
     }
     combo_->setCurrentIndex(masks_.isEmpty() ? -1 : 0);
 }

@@ -1,6 +1,19 @@
 #include "vcl/Printers.h"
 
+#include "vcl/StdCtrls.h"
+
 #include <algorithm>
+
+void PrintLines(TStrings& lines, const TFont& font)
+{
+    TPrinterText PrintText;
+    PrintText.Open();
+    Printer()->Canvas()->Font()->Assign(font);
+    const int count = lines.Count();
+    for (int Line = 0; Line < count; ++Line)
+        PrintText.WriteLn(lines.Strings(Line));
+    PrintText.Close();
+}
 
 TPrinterCanvas::TPrinterCanvas()
 {

@@ -30,3 +30,8 @@ private:
 TPrinter* Printer();
 
 using TPrinterText = print::TextOutput;
+
+class TStrings;
+// Prints an area's lines as plain text in its font: one job, the printer's font a copy of `font`,
+// every line written in order.
+void PrintLines(TStrings& lines, const TFont& font);

@@ -4,6 +4,7 @@
 #include "vcl/Forms.h"
 #include "vcl/Graphics.h"
 #include "vcl/Services.h"
+#include "QtPrinting.h"
 #include "RecordingHelpEngine.h"
 
 #include <gtest/gtest.h>

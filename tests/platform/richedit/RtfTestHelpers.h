@@ -1,4 +1,5 @@
 #pragma once
+#include "support/QtPrinting.h"
 // Small helpers shared by the rich-edit suites: documents read from literals, their paragraphs,
 // and the character format at a piece of text.
 #include "richedit/Rtf.h"
@@ -83,7 +84,3 @@ inline QString family(const QTextCharFormat& f)
 
 inline bool isBold(const QTextCharFormat& f) { return f.fontWeight() >= QFont::DemiBold; }
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(u'/').toStdString() << ']'; }
-QT_END_NAMESPACE

@@ -1,6 +1,6 @@
 #include "support/FakeDriveTable.h"
 #include "support/WithoutRoot.h"
-#include "QtPrinting.h"
+#include "support/QtPrinting.h"
 #include "system/Drives.h"
 #include "system/Folders.h"
 #include "system/SysUtils.h"

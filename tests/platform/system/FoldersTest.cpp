@@ -1,5 +1,5 @@
 #include "support/FakeDriveTable.h"
-#include "QtPrinting.h"
+#include "support/QtPrinting.h"
 #include "system/Folders.h"
 #include "system/SysError.h"
 #include "system/SysUtils.h"

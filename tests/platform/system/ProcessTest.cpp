@@ -1,5 +1,5 @@
 #include "support/FakeProcessStarter.h"
-#include "QtPrinting.h"
+#include "support/QtPrinting.h"
 #include "system/Process.h"
 
 #include <QDir>

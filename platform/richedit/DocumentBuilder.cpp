@@ -128,7 +128,7 @@ void DocumentBuilder::unit(char16_t u)
 void DocumentBuilder::paragraphEnd()
 {
     settleSurrogate();
-    if (chr_.run.hidden) {
+    if (chr_.run.hidden || note_) {
         // A hidden paragraph mark joins its paragraph to the next one, as the text shows it.
         beginText();
         flushBytes();
@@ -146,8 +146,50 @@ void DocumentBuilder::paragraphEnd()
     pendingPara_ = para_;
 }
 
+void DocumentBuilder::beginNote()
+{
+    settleSurrogate();
+    flushBytes();
+    flushRun();
+    flushHidden();
+    note_ = true;
+}
+
+void DocumentBuilder::noteMark(QStringView digits)
+{
+    settleSurrogate();
+    beginText();
+    flushBytes();
+    flushRun();
+    runStyle_ = styles_[0];
+    run_.appendKept(digits);
+    noteMarkRun_ = true;
+    flushRun();
+    noteMarkRun_ = false;
+}
+
+void DocumentBuilder::endNote()
+{
+    if (!note_)
+        return;
+    settleSurrogate();
+    flushBytes();
+    flushRun();
+    note_ = false;
+    ensureBlock();
+    QTextCharFormat f = noteRuns_.isEmpty() ? charFormat(shownStyle()) : noteFormat_;
+    f.setObjectType(kHiddenObject);
+    f.setProperty(kFootnoteProperty, true);
+    f.setProperty(kHiddenTextProperty, noteText_);
+    f.setProperty(kHiddenRunsProperty, noteRuns_);
+    cursor_.insertText(QString(QChar::ObjectReplacementCharacter), f);
+    noteText_.clear();
+    noteRuns_.clear();
+}
+
 void DocumentBuilder::finish()
 {
+    endNote();
     settleSurrogate();
     flushBytes();
     flushRun();
@@ -192,9 +234,11 @@ constexpr Script scriptOf(char32_t c, Script hint)
 // Readies the styles for text in the current properties; bytes still pending keep theirs.
 void DocumentBuilder::beginText()
 {
-    if (pendingParagraph_)
-        commitParagraph();
-    ensureBlock();
+    if (!note_) {
+        if (pendingParagraph_)
+            commitParagraph();
+        ensureBlock();
+    }
     if (!stylesValid_ || !(chr_ == stylesProps_)) {
         flushBytes();
         stylesProps_ = chr_;
@@ -207,7 +251,8 @@ void DocumentBuilder::beginText()
         hint_ = chr_.hint();
         uniform_ = styles_[0] == styles_[1] && styles_[0] == styles_[2];
     }
-    lastPara_ = para_;
+    if (!note_)
+        lastPara_ = para_;
 }
 
 // Units without dropped characters, in the styles of their scripts.
@@ -276,6 +321,20 @@ void DocumentBuilder::flushRun()
 {
     if (run_.empty())
         return;
+    if (note_) {
+        RunStyle shown = runStyle_;
+        shown.hidden = false;
+        QTextCharFormat f = charFormat(shown);
+        if (noteRuns_.isEmpty())
+            noteFormat_ = f;
+        if (noteMarkRun_)
+            f.setProperty(kFootnoteMarkProperty, true);
+        const QString text = run_.view();
+        noteText_.append(text.constData(), text.size());
+        noteRuns_ << QVariant(int(run_.size())) << QVariant(QTextFormat(f));
+        run_.clear();
+        return;
+    }
     if (runStyle_.hidden) {
         RunStyle shown = runStyle_;
         shown.hidden = false;

@@ -48,6 +48,13 @@ public:
     void bytes(const char* s, qsizetype n, int codePage);
     void unit(char16_t u);
     void paragraphEnd();
+    // A footnote's text goes into a marker of its own, placed where the note ends; its
+    // paragraph ends stay in the note.
+    void beginNote();
+    void endNote();
+    bool inNote() const { return note_; }
+    // The note's number where the note shows it.
+    void noteMark(QStringView digits);
     void finish();
 
 private:
@@ -92,6 +99,11 @@ private:
     QString hiddenText_;  // hidden runs not yet placed, and their formats
     QVariantList hiddenRuns_;
     QTextCharFormat hiddenFormat_;
+    bool note_ = false;
+    bool noteMarkRun_ = false;
+    QString noteText_;
+    QVariantList noteRuns_;
+    QTextCharFormat noteFormat_;
     QString decoded_;
     std::string pending_;  // bytes of a non-1252 page, decoded together so double-byte pairs join
     int pendingCodePage_ = 1252;

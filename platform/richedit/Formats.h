@@ -24,6 +24,11 @@ inline constexpr int kRaiseProperty = QTextFormat::UserProperty + 2;
 inline constexpr int kHiddenObject = QTextFormat::UserObject + 1;
 inline constexpr int kHiddenTextProperty = QTextFormat::UserProperty + 3;
 inline constexpr int kHiddenRunsProperty = QTextFormat::UserProperty + 4;
+// A footnote's text is kept in such a marker too, after its mark in the text, with this
+// property (a bool) set. In its runs, a run whose format has kFootnoteMarkProperty is the
+// note's own number, written back as \chftn.
+inline constexpr int kFootnoteProperty = QTextFormat::UserProperty + 5;
+inline constexpr int kFootnoteMarkProperty = QTextFormat::UserProperty + 6;
 
 struct CharStyle {
     QString family;

@@ -40,6 +40,7 @@ struct State {
     int uc = 1;
     Dest dest = Dest::Text;
     Dest outer = Dest::Text;  // where the \ud half of a \upr pair goes
+    bool note = false;        // inside a footnote group; \plain and \pard leave it be
 };
 
 struct Token {
@@ -160,7 +161,7 @@ private:
         }
         if (star_) {
             star_ = false;
-            if (!info || info->word != Word::UnicodeAlternative) {
+            if (!info || (info->word != Word::UnicodeAlternative && info->word != Word::Footnote)) {
                 enterSkip();
                 return;
             }
@@ -301,8 +302,11 @@ private:
         if (stack_.empty())
             return false;
         const Dest closing = cur_.dest;
+        const bool closingNote = cur_.note;
         cur_ = stack_.back();
         stack_.pop_back();
+        if (closingNote && !cur_.note)
+            builder_.endNote();
         if (closing == Dest::FontTable && fontOpen_ && stack_.size() < fontDepth_)
             finishFont();
         if (closing == Dest::ColorTable && cur_.dest != Dest::ColorTable && colorSeen_)
@@ -341,6 +345,18 @@ private:
             red_ = green_ = blue_ = 0;
             break;
         case Word::SkippedDestination: enterSkip(); break;
+        case Word::Footnote:
+            // Notes inside notes, or in any other destination, are not kept.
+            if (cur_.dest != Dest::Text || cur_.note || overflow_ > 0 || builder_.inNote()) {
+                enterSkip();
+            } else {
+                if (!markUnused_)
+                    ++footnotes_;
+                markUnused_ = false;
+                cur_.note = true;
+                builder_.beginNote();
+            }
+            break;
         case Word::Object: setDestination(Dest::Drop); break;
         case Word::Result:
             if (cur_.dest == Dest::Drop)
@@ -448,9 +464,15 @@ private:
         case Word::Binary: break;
         case Word::FootnoteMark:
             // The note itself stays out of the text; its number marks the place.
-            if (cur_.dest == Dest::Text)
+            if (cur_.dest != Dest::Text)
+                break;
+            if (cur_.note) {
+                builder_.noteMark(QString::number(footnotes_));
+            } else {
                 for (const char c : std::to_string(++footnotes_))
                     unit(char16_t(c));
+                markUnused_ = true;
+            }
             break;
         }
     }
@@ -632,6 +654,7 @@ private:
     bool star_ = false;
     std::int64_t skip_ = 0;
     std::int64_t footnotes_ = 0;
+    bool markUnused_ = false;  // a mark in the text that no note has taken yet
 
     bool utf8_ = false;
     int docCodePage_ = 1252;

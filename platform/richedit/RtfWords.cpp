@@ -50,7 +50,7 @@ const WordInfo* lookupWord(std::string_view name)
         {"footer", {W::SkippedDestination}}, {"footerl", {W::SkippedDestination}},
         {"footerr", {W::SkippedDestination}}, {"footerf", {W::SkippedDestination}},
         // Notes stay out of the running text; index and contents entries are fields' own text.
-        {"footnote", {W::SkippedDestination}},
+        {"footnote", {W::Footnote}},
         {"xe", {W::SkippedDestination}}, {"tc", {W::SkippedDestination}}, {"tcn", {W::SkippedDestination}},
 
         {"f", {W::Font}}, {"fcharset", {W::FontCharset}}, {"cpg", {W::FontCodePage}},

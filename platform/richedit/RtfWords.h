@@ -8,7 +8,7 @@ enum class Word : unsigned char {
     // document
     Urtf, Ansi, Mac, Pc, Pca, AnsiCodePage, DefaultFont,
     // destinations
-    FontTable, ColorTable, SkippedDestination, Object, Result, UnicodePair, UnicodeAlternative,
+    FontTable, ColorTable, SkippedDestination, Footnote, Object, Result, UnicodePair, UnicodeAlternative,
     // table entries
     Font, FontCharset, FontCodePage, Red, Green, Blue,
     // character properties

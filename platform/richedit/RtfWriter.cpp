@@ -217,8 +217,12 @@ private:
                 const QTextFragment frag = it.fragment();
                 const QTextCharFormat f = frag.charFormat();
                 if (detail::isHiddenMarker(f)) {
-                    for (qsizetype i = 0; i < frag.length(); ++i)
-                        writeHidden(sink, f);
+                    for (qsizetype i = 0; i < frag.length(); ++i) {
+                        if (f.boolProperty(detail::kFootnoteProperty))
+                            writeNote(sink, f);
+                        else
+                            writeHidden(sink, f);
+                    }
                     wrote = true;
                     continue;
                 }
@@ -276,6 +280,34 @@ private:
             writeChanges(sink, props);
             sink.text(text.mid(at));
         }
+    }
+
+    // A footnote marker, as a \footnote group; the group keeps its changes to itself.
+    void writeNote(RtfSink& sink, const QTextCharFormat& marker)
+    {
+        const RunProps outside = cur_;
+        sink.raw("{");
+        sink.word("footnote");
+        const QString text = marker.stringProperty(detail::kHiddenTextProperty);
+        const QVariantList runs = marker.property(detail::kHiddenRunsProperty).toList();
+        qsizetype at = 0;
+        for (qsizetype i = 0; i + 1 < runs.size() && at < text.size(); i += 2) {
+            const qsizetype n = std::clamp<qsizetype>(runs[i].toInt(), 0, text.size() - at);
+            const QTextCharFormat f = runs[i + 1].value<QTextFormat>().toCharFormat();
+            writeChanges(sink, makeProps(f));
+            if (f.boolProperty(detail::kFootnoteMarkProperty))
+                sink.word("chftn");
+            else
+                sink.text(text.mid(at, n));
+            at += n;
+        }
+        if (at < text.size()) {
+            RunProps props = makeProps(marker);
+            writeChanges(sink, props);
+            sink.text(text.mid(at));
+        }
+        sink.raw("}");
+        cur_ = outside;
     }
 
     void writeChanges(RtfSink& sink, const RunProps& p)

@@ -233,26 +233,94 @@ TEST(RtfForeignFormats, IndexAndContentsEntriesAreNotShown)
               "Index here and end");
 }
 
+// The footnote markers of a document, in order: whether each has \chftn runs, and its text.
+struct Note {
+    QString text;
+    bool numbered = false;
+};
+
+std::vector<Note> notesOf(const QTextDocument& doc)
+{
+    std::vector<Note> out;
+    const QString raw = doc.toRawText();
+    for (qsizetype at = 0; (at = raw.indexOf(QChar::ObjectReplacementCharacter, at)) >= 0; ++at) {
+        QTextCursor cursor(const_cast<QTextDocument*>(&doc));
+        cursor.setPosition(int(at + 1));
+        const QTextCharFormat f = cursor.charFormat();
+        if (!richedit::detail::isHiddenMarker(f) || !f.boolProperty(richedit::detail::kFootnoteProperty))
+            continue;
+        Note n{f.stringProperty(richedit::detail::kHiddenTextProperty)};
+        const QVariantList runs = f.property(richedit::detail::kHiddenRunsProperty).toList();
+        for (qsizetype i = 1; i < runs.size(); i += 2)
+            n.numbered |= runs[i].value<QTextFormat>().boolProperty(richedit::detail::kFootnoteMarkProperty);
+        out.push_back(n);
+    }
+    return out;
+}
+
 TEST(RtfForeignFormats, FootnotesStayOutOfTheSentence)
 {
+    const QChar par = QChar::ParagraphSeparator;
     struct Case {
         const char* name;
         QByteArray body;
         QString text;
+        std::vector<QString> notes;  // as the note shows, its number included
+        bool numbered;               // the first note has its own \chftn
     };
     const Case cases[] = {
         {"a note without star",
          R"(a footnote{\super\chftn}{\footnote\pard\plain{\super\chftn} Footnote text.\par Second footnote line.} and the sentence goes on.\par)",
-         "a footnote1 and the sentence goes on."},
-        {"a starred note", R"(a note{\super \chftn{\*\footnote \chftn\pard\plain Text.\par}} goes on\par)", "a note1 goes on"},
-        {"marks are numbered", R"(one{\super\chftn}{\footnote x} two{\super\chftn}{\footnote y} end\par)", "one1 two2 end"},
+         "a footnote1 and the sentence goes on.", {QString("1 Footnote text.") + par + "Second footnote line."}, true},
+        {"a starred note", R"(a note{\super \chftn{\*\footnote \chftn\pard\plain Text.\par}} goes on\par)", "a note1 goes on",
+         {QString("1Text.") + par}, true},
+        {"marks are numbered", R"(one{\super\chftn}{\footnote x} two{\super\chftn}{\footnote y} end\par)", "one1 two2 end",
+         {"x", "y"}, false},
+        {"notes count without marks", R"(a{\footnote \chftn  x}b{\footnote \chftn  y}c\par)", "abc", {"1 x", "2 y"}, true},
+        {"plain and pard in the note", R"(\b bold{\super\chftn}{\footnote\pard\plain\fs40 big\par\pard\plain after} tail\par next\par)",
+         "bold1 tail\nnext", {QString("big") + par + "after"}, false},
+        {"a note inside a note is dropped", R"(x{\footnote a{\footnote b}c}y\par)", "xy", {"ac"}, false},
+        {"an unclosed note", R"(x{\footnote a\par b)", "x", {QString("a") + par + "b"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(readText(withTables(c.body)), c.text);
+        auto doc = readRtf(withTables(c.body));
+        // Twice: what one load and save keeps, a second keeps as well.
+        for (int pass = 0; pass < 3; ++pass) {
+            SCOPED_TRACE(pass);
+            EXPECT_EQ(shownParagraphs(*doc).join(u'\n'), c.text);
+            const std::vector<Note> notes = notesOf(*doc);
+            ASSERT_EQ(notes.size(), c.notes.size());
+            for (std::size_t i = 0; i < notes.size(); ++i)
+                EXPECT_EQ(notes[i].text, c.notes[i]);
+            EXPECT_EQ(notes[0].numbered, c.numbered);
+            if (pass == 2)
+                break;
+            const QByteArray written = richedit::WriteRtf(*doc, testDefault());
+            EXPECT_EQ(written.count("{\\footnote"), qsizetype(c.notes.size())) << written.constData();
+            EXPECT_EQ(hasWord(written, "chftn"), c.numbered) << written.constData();
+            EXPECT_FALSE(hasWord(written, "v")) << written.constData();
+            doc = readRtf(written);
+        }
     }
     const auto doc = readRtf(withTables(R"(a{\super\chftn}{\footnote x}\par)"));
     EXPECT_EQ(formatAt(*doc, "1").verticalAlignment(), QTextCharFormat::AlignSuperScript);
+}
+
+TEST(RtfForeignFormats, FootnoteTextKeepsItsFormats)
+{
+    const auto doc = readRtf(withTables(R"(a{\super\chftn}{\footnote\pard\plain{\super\chftn} plain {\b bold} {\cf1 red}} b\par)"));
+    const QByteArray written = richedit::WriteRtf(*doc, testDefault());
+    // With the note's group taken apart, its text shows in the sentence as it was formatted.
+    QByteArray opened = written;
+    opened.replace("{\\footnote", "{");
+    const auto shown = readRtf(opened);
+    EXPECT_EQ(paragraphs(*shown), QStringList{"a11 plain bold red b"}) << written.constData();
+    EXPECT_TRUE(isBold(formatAt(*shown, "bold")));
+    EXPECT_FALSE(isBold(formatAt(*shown, "plain")));
+    EXPECT_EQ(formatAt(*shown, "red").foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(formatAt(*shown, " b").verticalAlignment(), QTextCharFormat::AlignNormal);
+    EXPECT_EQ(formatAt(*shown, " b").foreground().color(), formatAt(*shown, "a").foreground().color());
 }
 
 TEST(RtfForeignFormats, UnicodePairShowsItsUnicodeHalf)

@@ -59,7 +59,21 @@ QString cleanFontName(QString name);
 // A long plain text is held several lines to a block, parted inside it by U+2028 in a format
 // that carries this property: each of them is a paragraph end of the text, and is written so.
 // Qt's document spends far more per block than per character.
-inline constexpr int kParagraphEndsProperty = QTextFormat::UserProperty + 1;
+inline constexpr int kParagraphEndsProperty = QTextFormat::UserProperty + 7;
+
+// Each of our format properties needs an id of its own: two that share one read each other's values.
+static_assert([] {
+    const int ids[] = {kUnderlineKindProperty, kRaiseProperty, kHiddenTextProperty, kHiddenRunsProperty,
+                       kFootnoteProperty, kFootnoteMarkProperty, kParagraphEndsProperty};
+    for (int a : ids) {
+        int same = 0;
+        for (int b : ids)
+            same += a == b;
+        if (same != 1)
+            return false;
+    }
+    return true;
+}());
 
 // The ranges we read and write: sizes of 1 to 1638 pt, indents of up to 22 inches.
 inline constexpr int kMinHalfPoints = 2;

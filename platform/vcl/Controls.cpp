@@ -255,12 +255,6 @@ void TControl::Update()
         widget_->repaint();
 }
 
-void TControl::BringToFront()
-{
-    if (widget_)
-        widget_->raise();
-}
-
 void TControl::Click()
 {
     CallEvent(OnClick, this);

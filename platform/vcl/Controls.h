@@ -68,7 +68,6 @@ public:
 
     void Repaint();
     virtual void Update();
-    void BringToFront();
 
     TNotifyEvent OnClick;
     virtual void Click();

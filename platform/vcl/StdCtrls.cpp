@@ -16,11 +16,20 @@
 #include <algorithm>
 #include <cstring>
 
-TLabel::TLabel(TComponent* owner) : TControl(owner), label_(new QLabel)
+namespace {
+// A caption drawn as plain text from the top-left corner, never focused.
+QLabel* NewCaptionLabel()
 {
-    label_->setTextFormat(Qt::PlainText);
-    label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label_->setFocusPolicy(Qt::NoFocus);
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setFocusPolicy(Qt::NoFocus);
+    return label;
+}
+}  // namespace
+
+TLabel::TLabel(TComponent* owner) : TControl(owner), label_(NewCaptionLabel())
+{
     SetWidget(label_);
 }
 
@@ -55,11 +64,8 @@ void TLabel::AdjustSize()
     }
 }
 
-TStaticText::TStaticText(TComponent* owner) : TWinControl(owner), label_(new QLabel)
+TStaticText::TStaticText(TComponent* owner) : TWinControl(owner), label_(NewCaptionLabel())
 {
-    label_->setTextFormat(Qt::PlainText);
-    label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label_->setFocusPolicy(Qt::NoFocus);
     SetWidget(label_);
 }
 

@@ -59,7 +59,7 @@ Desktop::Desktop()
     wm_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     if (!wm_.waitForStarted(5000))
         return;
-    const QDeadlineTimer deadline(15000);
+    const QDeadlineTimer deadline(30000);
     int status = 1;
     while (!deadline.hasExpired()) {
         RunTool(Environment(), QStringLiteral("wmctrl"), {QStringLiteral("-m")}, &status);

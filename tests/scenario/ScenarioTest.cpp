@@ -38,6 +38,12 @@ protected:
         static char* argv[] = {name, nullptr};
         if (!QCoreApplication::instance())
             new QCoreApplication(argc, argv);
+        shared = new Desktop;
+    }
+    static void TearDownTestSuite()
+    {
+        delete shared;
+        shared = nullptr;
     }
     void SetUp() override { ASSERT_TRUE(desktop.Ok()) << "Xvfb with openbox did not come up"; }
     void TearDown() override
@@ -46,6 +52,9 @@ protected:
             program->kill();
             program->waitForFinished();
         }
+        // the next test must not find this one's windows
+        for (const QString& title : {RavenfoldMain, CorvelloMain})
+            EXPECT_TRUE(desktop.WaitUntilGone(title));
     }
     QString Path(const char* name) const { return desktop.Folder() + u'/' + QString::fromLatin1(name); }
 
@@ -73,6 +82,8 @@ protected:
         EXPECT_TRUE(Running(*program)) << "the program ended when its Error box was dismissed by "
                                        << how.toStdString();
     }
+    // `name` is typed bare: the dialogs open in the program's folder, and a path would open the
+    // name box's completions over it.
     void AnswerFileDialog(const QString& title, const QString& name)
     {
         const QString dialog = desktop.WaitForWindow(title);
@@ -86,7 +97,9 @@ protected:
         EXPECT_TRUE(desktop.WaitUntilGone(title)) << title.toStdString() << " stayed";
     }
 
-    Desktop desktop;
+    static inline Desktop* shared = nullptr;
+    // One display for the suite; each program starts in the display's folder.
+    Desktop& desktop = *shared;
     std::unique_ptr<QProcess> program;
 };
 
@@ -98,12 +111,12 @@ TEST_F(ScenarioTest, RavenfoldKeepsTheTypedTextThroughAMissingFileAndSavesIt)
     desktop.Type(main, QStringLiteral("hello world"));
     for (const QString& how : {QStringLiteral("Return"), QStringLiteral("Escape"), QStringLiteral("click")}) {
         desktop.Keys(main, {QStringLiteral("ctrl+o")});
-        AnswerFileDialog(QStringLiteral("Open file"), Path("missing.txt"));
+        AnswerFileDialog(QStringLiteral("Open file"), QStringLiteral("missing.txt"));
         DismissErrorBox(RavenfoldBox, how);
         EXPECT_TRUE(desktop.Shows(RavenfoldMain));
     }
     desktop.Keys(main, {QStringLiteral("ctrl+s")});
-    AnswerFileDialog(QStringLiteral("Save File"), Path("kept.txt"));
+    AnswerFileDialog(QStringLiteral("Save File"), QStringLiteral("kept.txt"));
     EXPECT_EQ(ReadBytes(Path("kept.txt")), QByteArray("hello world"));
     desktop.Keys(main, {QStringLiteral("alt+F4")});
     EXPECT_TRUE(program->waitForFinished(10000)) << "closing the main window ends the program";
@@ -119,11 +132,11 @@ TEST_F(ScenarioTest, RavenfoldNoteWindowStaysAfterAFailedLoad)
     desktop.ClickAt(note, 100, 100);
     desktop.Type(note, QStringLiteral("note text"));
     desktop.ClickAt(note, 64 + 24, 280 + 12);
-    AnswerFileDialog(QStringLiteral("Open"), Path("missing.txt"));
+    AnswerFileDialog(QStringLiteral("Open"), QStringLiteral("missing.txt"));
     DismissErrorBox(RavenfoldBox, QStringLiteral("Return"));
     EXPECT_TRUE(desktop.Shows(QStringLiteral("Add Note"))) << "the note window stays";
     desktop.ClickAt(note, 8 + 24, 280 + 12);
-    AnswerFileDialog(QStringLiteral("Save As"), Path("note.txt"));
+    AnswerFileDialog(QStringLiteral("Save As"), QStringLiteral("note.txt"));
     EXPECT_EQ(ReadBytes(Path("note.txt")), QByteArray("note text"));
 }
 
@@ -155,10 +168,10 @@ TEST_F(ScenarioTest, CorvelloKeepsItsTextThroughAFailedLoadAndAMissingMusicFile)
     desktop.ClickAt(main, 320 + 48, MenuBar + 240 + 12);
     DismissErrorBox(CorvelloBox, QStringLiteral("Return"));
     desktop.ClickAt(main, 176 + 120, MenuBar + 400 + 8);
-    AnswerFileDialog(QStringLiteral("Open Music Files"), Path("gone.mp3"));
+    AnswerFileDialog(QStringLiteral("Open Music Files"), QStringLiteral("gone.mp3"));
     DismissErrorBox(CorvelloBox, QStringLiteral("click"));
     EXPECT_TRUE(desktop.Shows(CorvelloMain));
     desktop.ClickAt(main, 320 + 48, MenuBar + 120 + 12);
-    AnswerFileDialog(QStringLiteral("Save Text File(s)"), Path("kept.rtf"));
+    AnswerFileDialog(QStringLiteral("Save Text File(s)"), QStringLiteral("kept.rtf"));
     EXPECT_TRUE(ReadBytes(Path("kept.rtf")).contains("typed")) << ReadBytes(Path("kept.rtf")).toStdString();
 }

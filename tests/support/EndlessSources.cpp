@@ -82,6 +82,10 @@ qint64 ResidentBytes()
 
 MemoryGuard::MemoryGuard(qint64 growth)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's allocator copies a buffer on every growth and keeps freed blocks a while.
+    growth *= 2;
+#endif
     const qint64 start = ResidentBytes();
     watcher_ = std::thread([this, start, growth] {
         while (!done_) {

@@ -143,6 +143,7 @@ TEST_F(LargeDocuments, LongPlainTextKeepsItsLinesAndSavesThemAsParagraphs)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray rtf = saved.readAll();
     EXPECT_FALSE(rtf.contains("\\line"));
+    EXPECT_FALSE(rtf.contains("\\ul")) << "the grouping is no format of the text";
     EXPECT_EQ(QString::fromLatin1(rtf).count(QRegularExpression(QStringLiteral("\\\\par(?![a-z])"))), count + 1);
     Form7->New1->Action()->trigger();
     Load(QStringLiteral("long.rtf"), rtf);

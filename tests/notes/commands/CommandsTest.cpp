@@ -4,6 +4,7 @@
 
 #include "help/HelpEngine.h"
 #include "support/FakeProcessStarter.h"
+#include "support/Processes.h"
 #include "system/Process.h"
 
 #include <QApplication>
@@ -26,19 +27,6 @@ QString BinDir()
     return qEnvironmentVariable("SUITE_BIN_DIR");
 }
 
-// The processes whose executable is `program`.
-QList<qint64> ProcessesOf(const QString& program)
-{
-    QList<qint64> pids;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool ok = false;
-        const qint64 pid = entry.toLongLong(&ok);
-        if (ok && QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)) == program)
-            pids << pid;
-    }
-    return pids;
-}
-
 QList<QByteArray> ProcFields(qint64 pid, const char* file)
 {
     QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file)));
@@ -48,16 +36,6 @@ QList<QByteArray> ProcFields(qint64 pid, const char* file)
     if (!fields.isEmpty() && fields.last().isEmpty())
         fields.removeLast();
     return fields;
-}
-
-bool IsRunning(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray stat = f.readAll();
-    const qsizetype paren = stat.lastIndexOf(')');
-    return paren > 0 && stat.size() > paren + 2 && stat[paren + 2] != 'Z' && stat[paren + 2] != 'X';
 }
 
 // The real starter, its results written down.

@@ -2,6 +2,7 @@
 // engine and program start: whatever window closes, the program and its text stay.
 #include "../mainwindow/RavenfoldFixture.h"
 #include "help/HelpEngine.h"
+#include "support/Processes.h"
 #include "support/RunningLoop.h"
 #include "system/Process.h"
 #include "vcl/Buttons.h"
@@ -42,17 +43,6 @@ QByteArray ReadBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
-
-// The processes whose executable is `program`.
-QList<qint64> ProcessesOf(const QString& program)
-{
-    QList<qint64> out;
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs))
-        if (pid.toLongLong() > 0 &&
-            QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() == program)
-            out << pid.toLongLong();
-    return out;
 }
 
 // Closes the next modal window with Escape, as a user backs out of a dialog.

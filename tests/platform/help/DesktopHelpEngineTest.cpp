@@ -1,6 +1,7 @@
 #include "help/HelpEngine.h"
 
 #include "support/AppFixture.h"
+#include "support/Processes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,17 +25,6 @@ QStringList CommandLineOf(qint64 pid)
     if (!args.isEmpty() && args.last().isEmpty())
         args.removeLast();
     return args;
-}
-
-// Running, not ended and waiting to be reaped.
-bool IsRunning(qint64 pid)
-{
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray stat = file.readAll();
-    const qsizetype paren = stat.lastIndexOf(')');
-    return paren > 0 && stat.size() > paren + 2 && stat[paren + 2] != 'Z' && stat[paren + 2] != 'X';
 }
 
 bool NoWindowShown()

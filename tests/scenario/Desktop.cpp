@@ -111,16 +111,22 @@ QString Desktop::Xdo(const QStringList& args) const
     return out;
 }
 
+QString Desktop::Find(const QString& title) const
+{
+    int status = 0;
+    const QString out = RunTool(Environment(), QStringLiteral("xdotool"),
+                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                 u'^' + QRegularExpression::escape(title) + u'$'},
+                                &status);
+    return status == 0 && !out.isEmpty() ? out.split(u'\n').last() : QString();
+}
+
 QString Desktop::WaitForWindow(const QString& title, int timeoutMs) const
 {
     const QDeadlineTimer deadline(timeoutMs);
-    const QStringList search{QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                             u'^' + QRegularExpression::escape(title) + u'$'};
     while (!deadline.hasExpired()) {
-        int status = 0;
-        const QString out = RunTool(Environment(), QStringLiteral("xdotool"), search, &status);
-        if (status == 0 && !out.isEmpty())
-            return out.split(u'\n').last();
+        if (const QString window = Find(title); !window.isEmpty())
+            return window;
         QThread::msleep(50);
     }
     return {};
@@ -128,12 +134,7 @@ QString Desktop::WaitForWindow(const QString& title, int timeoutMs) const
 
 bool Desktop::Shows(const QString& title) const
 {
-    int status = 0;
-    const QString out = RunTool(Environment(), QStringLiteral("xdotool"),
-                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                 u'^' + QRegularExpression::escape(title) + u'$'},
-                                &status);
-    return status == 0 && !out.isEmpty();
+    return !Find(title).isEmpty();
 }
 
 bool Desktop::WaitUntilGone(const QString& title, int timeoutMs) const

@@ -37,6 +37,8 @@ public:
 
 private:
     QProcessEnvironment Environment() const;
+    // The visible window whose whole title is `title`, empty when none is.
+    QString Find(const QString& title) const;
     void Activate(const QString& window) const;
     QTemporaryDir folder_;
     QString display_;

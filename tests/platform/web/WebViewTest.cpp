@@ -88,6 +88,31 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     }
 
+    // Serves `count` copies of a picture under /<folder>/<n>.<ext>; the page that shows them, one a paragraph.
+    QByteArray ServePictures(const char* folder, int count, const char* ext, const char* type, const QByteArray& bytes)
+    {
+        QByteArray page;
+        for (int i = 0; i < count; ++i) {
+            const QByteArray path = "/" + QByteArray(folder) + "/" + QByteArray::number(i) + "." + ext;
+            server.Route(QString::fromLatin1(path), HttpAnswer::Content(type, bytes));
+            page += "<p><img src=\"" + path + "\"></p>";
+        }
+        return page;
+    }
+
+    // Waits until no picture has been asked for in a second and the last of them is laid out;
+    // returns how many requests the server had.
+    int WaitForPictures()
+    {
+        int asked = -1;
+        while (asked != server.TotalRequestCount()) {
+            asked = server.TotalRequestCount();
+            QTest::qWait(1000);
+        }
+        QTest::qWait(2 * web::PictureBatchMs);
+        return asked;
+    }
+
     HttpTestServer server;
 };
 
@@ -266,13 +291,7 @@ TEST_F(WebViewTest, LoadsOnlyHttpPicturesAndLaysThemOutWhenTheyArrive)
 TEST_F(WebViewTest, APageOfManyPicturesFetchesABoundedNumberAndLeavesTheWindowAnswering)
 {
     constexpr int pictures = 3000;
-    const QByteArray png = Png(20, 20);
-    QByteArray page = "<p>pictures</p>";
-    for (int i = 0; i < pictures; ++i) {
-        const QByteArray path = "/pics/" + QByteArray::number(i) + ".png";
-        server.Route(QString::fromLatin1(path), HttpAnswer::Content("image/png", png));
-        page += "<p><img src=\"" + path + "\"></p>";
-    }
+    const QByteArray page = "<p>pictures</p>" + ServePictures("pics", pictures, "png", "image/png", Png(20, 20));
     server.Route("/many.html", HttpAnswer::Html(page));
     web::WebView view;
     Show(view);
@@ -289,13 +308,7 @@ TEST_F(WebViewTest, APageOfManyPicturesFetchesABoundedNumberAndLeavesTheWindowAn
     });
     sinceTick.start();
     probe.start();
-    // Until no picture has been asked for in a second, and the last of them is laid out.
-    int asked = -1;
-    while (asked != server.TotalRequestCount()) {
-        asked = server.TotalRequestCount();
-        QTest::qWait(1000);
-    }
-    QTest::qWait(2 * web::PictureBatchMs);
+    const int asked = WaitForPictures();
     probe.stop();
 
     EXPECT_LE(asked - 1, web::MaxPictures);
@@ -316,22 +329,11 @@ TEST_F(WebViewTest, PicturesStopOnceTheirBytesPassTheBound)
     filled.save(&buffer, "BMP");
     ASSERT_LT(bmp.size() * 4, web::MaxPictureBytes);
     ASSERT_GT(bmp.size() * 5, web::MaxPictureBytes);
-    QByteArray page;
-    for (int i = 0; i < 8; ++i) {
-        const QByteArray path = "/big/" + QByteArray::number(i) + ".bmp";
-        server.Route(QString::fromLatin1(path), HttpAnswer::Content("image/bmp", bmp));
-        page += "<p><img src=\"" + path + "\"></p>";
-    }
-    server.Route("/big.html", HttpAnswer::Html(page));
+    server.Route("/big.html", HttpAnswer::Html(ServePictures("big", 8, "bmp", "image/bmp", bmp)));
     web::WebView view;
     Show(view);
     ASSERT_EQ(Open(view, server.Url("/big.html")), true);
-    int asked = -1;
-    while (asked != server.TotalRequestCount()) {
-        asked = server.TotalRequestCount();
-        QTest::qWait(1000);
-    }
-    QTest::qWait(2 * web::PictureBatchMs);
+    WaitForPictures();
     int shown = 0;
     for (int i = 0; i < 8; ++i) {
         const QUrl url(server.Url(QStringLiteral("/big/%1.bmp").arg(i)));

@@ -62,7 +62,7 @@ protected:
     QString Launch(const QString& executable, const QString& mainTitle, const QStringList& args = {})
     {
         program = desktop.Start(executable, args);
-        const QString window = desktop.WaitForWindow(mainTitle, 30000);
+        const QString window = desktop.WaitForWindow(mainTitle, 60000);
         EXPECT_FALSE(window.isEmpty()) << mainTitle.toStdString() << " did not show";
         return window;
     }

@@ -39,6 +39,14 @@ bool NoWindowShown()
     return QApplication::activeModalWidget() == nullptr;
 }
 
+// How long the window may go without answering while pictures arrive; the sanitizers make every
+// step of the program about twice as slow.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 AnsweringBoundMs = 500;
+#else
+constexpr qint64 AnsweringBoundMs = 250;
+#endif
+
 class WebViewTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { EnsureQApplication(); }
@@ -313,7 +321,7 @@ TEST_F(WebViewTest, APageOfManyPicturesFetchesABoundedNumberAndLeavesTheWindowAn
 
     EXPECT_LE(asked - 1, web::MaxPictures);
     EXPECT_GT(asked - 1, 0);
-    EXPECT_LT(longestGap, 250) << "the window stopped answering for " << longestGap << " ms";
+    EXPECT_LT(longestGap, AnsweringBoundMs) << "the window stopped answering for " << longestGap << " ms";
     const QUrl first(server.Url("/pics/0.png"));
     EXPECT_EQ(view.document()->resource(QTextDocument::ImageResource, first).value<QImage>().size(), QSize(20, 20));
 }

@@ -17,6 +17,10 @@ constexpr bool isDropped(char16_t c)
     return c == 0 || c == u'\n' || c == u'\r' || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
 }
 
+// A line break of the text, while it waits in a run of a grouped document: there U+2028 is a
+// paragraph end. Never in the text itself, which drops it.
+constexpr char16_t kWaitingLineBreak = 0xFDD0;
+
 // Windows-1252 with the dropped bytes (NUL, LF, CR) as 0.
 const std::array<char16_t, 256> kCp1252Kept = [] {
     std::array<char16_t, 256> t{};
@@ -55,8 +59,8 @@ QString RunText::view() const
 }
 
 DocumentBuilder::DocumentBuilder(QTextDocument& doc, const DefaultFormat& def, const RtfTables& tables,
-                                 const CharProps& chr, const ParaProps& para)
-    : doc_(doc), def_(def), tables_(tables), chr_(chr), para_(para), undo_(doc.isUndoRedoEnabled())
+                                 const CharProps& chr, const ParaProps& para, bool group)
+    : doc_(doc), def_(def), tables_(tables), chr_(chr), para_(para), undo_(doc.isUndoRedoEnabled()), group_(group)
 {
     doc_.setUndoRedoEnabled(false);
     doc_.clear();
@@ -118,7 +122,9 @@ void DocumentBuilder::unit(char16_t u)
     }
     if (QChar::isLowSurrogate(u))
         u = kReplacement;
-    if (!isDropped(u)) {
+    if (u == QChar::LineSeparator && group_ && !note_ && !chr_.run.hidden)
+        u = kWaitingLineBreak;
+    if (u == kWaitingLineBreak || !isDropped(u)) {
         beginText();
         flushBytes();
         appendUnits(&u, 1);
@@ -137,8 +143,11 @@ void DocumentBuilder::paragraphEnd()
         return;
     }
     flushBytes();
-    flushRun();
-    flushHidden();
+    // A grouped document's paragraph end joins the run; hidden text waiting before it goes in first.
+    if (!group_ || run_.empty() || runStyle_.hidden) {
+        flushRun();
+        flushHidden();
+    }
     if (pendingParagraph_)
         commitParagraph();
     ensureBlock();
@@ -348,8 +357,28 @@ void DocumentBuilder::flushRun()
         return;
     }
     flushHidden();
-    cursor_.insertText(run_.view(), charFormat(runStyle_));
+    insertRun(charFormat(runStyle_));
     run_.clear();
+}
+
+// In a grouped block U+2028 in the paragraph ends' format is a paragraph end, so a line break
+// of the text goes in without it.
+void DocumentBuilder::insertRun(const QTextCharFormat& format)
+{
+    const QString text = run_.view();
+    QTextCharFormat lineBreak;
+    qsizetype from = 0;
+    for (qsizetype at; group_ && (at = text.indexOf(QChar(kWaitingLineBreak), from)) >= 0; from = at + 1) {
+        if (at > from)
+            cursor_.insertText(text.mid(from, at - from), format);
+        if (!lineBreak.isValid()) {
+            lineBreak = format;
+            lineBreak.clearProperty(kParagraphEndsProperty);
+        }
+        cursor_.insertText(QString(QChar::LineSeparator), lineBreak);
+    }
+    if (from < text.size())
+        cursor_.insertText(from == 0 ? text : text.mid(from), format);
 }
 
 // Hidden runs go into the document as one marker that takes no room, before what follows them.
@@ -391,8 +420,21 @@ void DocumentBuilder::ensureBlock()
 // which they nearly always are.
 void DocumentBuilder::settleBlock(const ParaProps& para)
 {
-    if (!(para == blockPara_))
+    if (para == blockPara_)
+        return;
+    if (groupedEnds_ == 0) {
         cursor_.setBlockFormat(blockFormat(para));
+        blockPara_ = para;
+        return;
+    }
+    // The block's last paragraph ended in properties of its own: it gets a block of its own.
+    flushRun();
+    QTextCursor split(&doc_);
+    split.setPosition(lastEnd_);
+    split.deleteChar();
+    split.insertBlock(blockFormat(para), lastEndFormat_);
+    groupedEnds_ = 0;
+    blockPara_ = para;
 }
 
 // A paragraph end becomes a block break only once something follows it: the writer of the data
@@ -401,8 +443,26 @@ void DocumentBuilder::commitParagraph()
 {
     pendingParagraph_ = false;
     settleBlock(pendingPara_);
+    const RunStyle style = shownStyle();
+    if (group_ && groupedEnds_ < kParagraphsPerBlock - 1 && para_ == blockPara_) {
+        // into the run, so that a block's paragraphs go in at once
+        if (!(style == runStyle_) || run_.empty()) {
+            flushRun();
+            flushHidden();
+            runStyle_ = style;
+        }
+        lastEnd_ = cursor_.position() + (hiddenText_.isEmpty() ? 0 : 1) + int(run_.size());
+        lastEndFormat_ = charFormat(style);
+        const char16_t end = QChar::LineSeparator;
+        run_.append(&end, 1);
+        ++groupedEnds_;
+        return;
+    }
+    flushRun();
+    flushHidden();
+    groupedEnds_ = 0;
     blockPara_ = para_;
-    cursor_.insertBlock(blockFormat(blockPara_), charFormat(shownStyle()));
+    cursor_.insertBlock(blockFormat(blockPara_), charFormat(style));
 }
 
 const QTextCharFormat& DocumentBuilder::charFormat(const RunStyle& p)
@@ -430,7 +490,10 @@ const QTextCharFormat& DocumentBuilder::charFormat(const RunStyle& p)
         else if (p.shade != 0)
             style.background = color(p.shade);
         style.caps = p.caps;
-        it = formats_.emplace(p, toCharFormat(style)).first;
+        QTextCharFormat format = toCharFormat(style);
+        if (group_)
+            format.setProperty(kParagraphEndsProperty, true);
+        it = formats_.emplace(p, format).first;
     }
     return it->second;
 }

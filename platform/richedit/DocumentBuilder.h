@@ -42,8 +42,9 @@ class DocumentBuilder {
 public:
     // Empties the document; it stays in one edit block, without undo, until finish(). Text
     // takes the properties that `chr` and `para` hold at the time: the parser's current ones.
+    // `group`: paragraphs of one format share blocks, as a long text needs.
     DocumentBuilder(QTextDocument& doc, const DefaultFormat& def, const RtfTables& tables, const CharProps& chr,
-                    const ParaProps& para);
+                    const ParaProps& para, bool group = false);
 
     void bytes(const char* s, qsizetype n, int codePage);
     void unit(char16_t u);
@@ -68,6 +69,7 @@ private:
     void ensureBlock();
     void settleBlock(const ParaProps& para);
     void commitParagraph();
+    void insertRun(const QTextCharFormat& format);
     RunStyle shownStyle() const;
     const QTextCharFormat& charFormat(const RunStyle& p);
     const QTextBlockFormat& blockFormat(const ParaProps& p);
@@ -112,6 +114,11 @@ private:
     bool pendingParagraph_ = false;
     bool blockSet_ = false;
     ParaProps pendingPara_, lastPara_, blockPara_;
+
+    const bool group_;
+    int groupedEnds_ = 0;  // paragraph ends inside the current block
+    int lastEnd_ = 0;      // where the last of them is
+    QTextCharFormat lastEndFormat_;
 };
 
 }  // namespace richedit::detail

@@ -7,10 +7,6 @@
 #include <QTextDocument>
 
 namespace richedit {
-namespace {
-constexpr qsizetype kGroupLinesAbove = 65536;
-constexpr int kLinesPerBlock = 32;
-}  // namespace
 
 void ReadPlainText(const QByteArray& data, QTextDocument& doc, const DefaultFormat& def)
 {
@@ -34,11 +30,11 @@ void ReadPlainText(const QByteArray& data, QTextDocument& doc, const DefaultForm
     text.resize(j);
 
     QTextCharFormat format = detail::toCharFormat(detail::styleOf(def));
-    if (const qsizetype ends = text.count(u'\n'); ends > kGroupLinesAbove) {
+    if (const qsizetype ends = text.count(u'\n'); ends > detail::kGroupParagraphsAbove) {
         format.setProperty(detail::kParagraphEndsProperty, true);
         qsizetype seen = 0;
         for (qsizetype i = 0; i < text.size(); ++i)
-            if (chars[i] == u'\n' && ++seen % kLinesPerBlock != 0)
+            if (chars[i] == u'\n' && ++seen % detail::kParagraphsPerBlock != 0)
                 chars[i] = QChar::LineSeparator;
     }
     const bool undo = doc.isUndoRedoEnabled();

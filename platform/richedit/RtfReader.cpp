@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -74,7 +75,8 @@ class Reader {
 public:
     // begin is the opening brace, rtf the control word that follows it after any white space.
     Reader(const char* begin, const char* rtf, const char* end, QTextDocument& doc, const DefaultFormat& def)
-        : p_(begin), rtf_(rtf), end_(end), builder_(doc, def, tables_, cur_.chr, cur_.para)
+        : p_(begin), rtf_(rtf), end_(end),
+          builder_(doc, def, tables_, cur_.chr, cur_.para, paragraphMarks(begin, end) > detail::kGroupParagraphsAbove)
     {
     }
 
@@ -88,6 +90,19 @@ public:
     }
 
 private:
+    // \par words, counted roughly: the count only decides whether paragraphs share blocks.
+    static qsizetype paragraphMarks(const char* begin, const char* end)
+    {
+        const std::string_view text(begin, std::size_t(end - begin));
+        qsizetype n = 0;
+        for (std::size_t at = text.find("\\par"); at != std::string_view::npos; at = text.find("\\par", at + 4)) {
+            const std::size_t after = at + 4;
+            if (after == text.size() || !std::isalpha(static_cast<unsigned char>(text[after])))
+                ++n;
+        }
+        return n;
+    }
+
     // ---- lexing
 
     void parse()

@@ -2,6 +2,7 @@
 #include "support/QtPrinting.h"
 // Small helpers shared by the rich-edit suites: documents read from literals, their paragraphs,
 // and the character format at a piece of text.
+#include "richedit/Formats.h"
 #include "richedit/Rtf.h"
 
 #include <QColor>
@@ -31,12 +32,27 @@ inline richedit::DefaultFormat testDefault()
     return {QStringLiteral("Arial"), 10, QColor(0x12, 0x34, 0x56)};
 }
 
-// Paragraph texts; a line break inside a paragraph shows as '|'.
+// Paragraph texts; a line break inside a paragraph shows as '|'. A long document holds several
+// paragraphs to a block, parted by U+2028 in a format that marks it a paragraph end.
 inline QStringList paragraphs(const QTextDocument& doc)
 {
     QStringList out;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-        out << b.text().replace(QChar::LineSeparator, u'|');
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        QString paragraph;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const bool ends = f.charFormat().boolProperty(richedit::detail::kParagraphEndsProperty);
+            for (const QChar c : f.text()) {
+                if (c == QChar::LineSeparator && ends) {
+                    out << paragraph;
+                    paragraph.clear();
+                } else {
+                    paragraph += c == QChar::LineSeparator ? QChar(u'|') : c;
+                }
+            }
+        }
+        out << paragraph;
+    }
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "media/Device.h"
 
+#include "system/Guard.h"
 #include "system/SysUtils.h"
 
 #include <QFile>
@@ -399,7 +400,8 @@ void Device::readBus()
     relay.queued = false;
     QPointer<Device> self(this);
     // Runs from the event loop: nothing may escape into Qt's dispatch.
-    try {
+    const auto report = [](const QString& message) { qCritical("media: %s", qUtf8Printable(message)); };
+    sys::Guarded([&] {
         while (self && d_->pipeline) {
             GstMessage* message = gst_bus_pop(d_->bus);
             if (!message)
@@ -419,9 +421,7 @@ void Device::readBus()
             if (self && d_->pipeline)
                 emit Finished();
         }
-    } catch (const std::exception& e) {
-        qCritical("media: %s", e.what());
-    }
+    }, report);
 }
 
 }  // namespace media

@@ -59,5 +59,4 @@ inline const char* const FileNotFound = "File not found";
 inline const char* const InvalidFilename = "Invalid filename";
 inline const char* const AccessDenied = "File access denied";
 inline const char* const InOutError = "I/O error %1";
-inline const char* const OSErrorCode = "System Error.  Code: %1.\n%2";
 }  // namespace SysText

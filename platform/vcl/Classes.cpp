@@ -1,5 +1,6 @@
 #include "vcl/Classes.h"
 
+#include "system/Guard.h"
 #include "system/SysUtils.h"
 #include "vcl/Forms.h"
 
@@ -38,20 +39,12 @@ TComponent* TComponent::FindComponent(const QString& name) const
     return nullptr;
 }
 
-void CallGuarded(const std::function<void()>& code)
+bool CallGuarded(const std::function<void()>& code)
 {
-    try {
-        code();
-    } catch (const Exception& e) {
+    return sys::Guarded(code, [](const QString& message) {
         if (Application)
-            Application->ShowException(e.Message());
-    } catch (const std::exception& e) {
-        if (Application)
-            Application->ShowException(QString::fromLocal8Bit(e.what()));
-    } catch (...) {
-        if (Application)
-            Application->ShowException(QStringLiteral("Unknown exception"));
-    }
+            Application->ShowException(message);
+    });
 }
 
 void RaisePropertyOutOfRange(const TObject* object)

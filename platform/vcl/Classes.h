@@ -52,7 +52,8 @@ private:
 
 // Runs program code called from the platform (events, timers, creation handlers): an exception
 // ends that code and goes to the application object's Error box, never into Qt's dispatch.
-void CallGuarded(const std::function<void()>& code);
+// False when one did.
+bool CallGuarded(const std::function<void()>& code);
 inline void CallEvent(const TNotifyEvent& event, TObject* sender)
 {
     if (event)

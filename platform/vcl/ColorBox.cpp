@@ -2,12 +2,22 @@
 
 #include "vcl/ItemDelegates.h"
 
-#include <QAbstractItemView>
 #include <QItemDelegate>
 #include <QListView>
 #include <QPainter>
 #include <QPixmap>
 #include <QStandardItemModel>
+
+QIcon ColorSwatch(const QColor& color)
+{
+    QPixmap swatch(14, 12);
+    swatch.fill(Qt::transparent);
+    QPainter p(&swatch);
+    p.setPen(Qt::black);
+    p.setBrush(color);
+    p.drawRect(0, 0, 13, 11);
+    return QIcon(swatch);
+}
 
 // The list's own item look, with a fixed item height when one is set.
 class TColorBox::ItemDelegate : public FixedHeightDelegate<QItemDelegate> {
@@ -50,15 +60,8 @@ void TColorBox::FillSwatches()
     if (colors == swatchColors_)
         return;
     swatchColors_ = colors;
-    for (int i = 0; i < colors.size(); ++i) {
-        QPixmap swatch(14, 12);
-        swatch.fill(Qt::transparent);
-        QPainter p(&swatch);
-        p.setPen(Qt::black);
-        p.setBrush(QColor::fromRgba(colors[i]));
-        p.drawRect(0, 0, 13, 11);
-        combo_->setItemIcon(i, QIcon(swatch));
-    }
+    for (int i = 0; i < colors.size(); ++i)
+        combo_->setItemIcon(i, ColorSwatch(QColor::fromRgba(colors[i])));
 }
 
 void TColorBox::ApplyAppearance()

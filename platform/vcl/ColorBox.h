@@ -2,6 +2,10 @@
 #include "vcl/Controls.h"
 
 #include <QComboBox>
+#include <QIcon>
+
+// A colour's 14 x 12 swatch in a list item: the colour framed in black.
+QIcon ColorSwatch(const QColor& color);
 
 // A drop-down list of the 50 named colours with swatches. Every change of the selection by the
 // user raises OnChange (also an arrow-key step on the closed box); setting Selected does not.

@@ -240,13 +240,7 @@ void TControl::SetPopupMenu(TPopupMenu* menu)
 {
     popupMenu_ = menu;
     if (widget_)
-        widget_->setContextMenuPolicy(menu ? Qt::DefaultContextMenu : Qt::DefaultContextMenu);
-}
-
-void TControl::Repaint()
-{
-    if (widget_)
-        widget_->repaint();
+        widget_->setContextMenuPolicy(Qt::DefaultContextMenu);
 }
 
 void TControl::Update()
@@ -426,20 +420,10 @@ void TWinControl::RealignControls()
     }
 }
 
-void TWinControl::ParentColorChanged(TColor color)
-{
-    TControl::ParentColorChanged(color);
-}
-
 void TWinControl::ColorChanged()
 {
     for (TControl* c : controls_)
         c->ParentColorChanged(Color());
-}
-
-void TWinControl::ParentFontChanged(const TFont& font)
-{
-    TControl::ParentFontChanged(font);
 }
 
 void TWinControl::FontChanged()

@@ -14,7 +14,7 @@ class TPopupMenu;
 class TForm;
 
 enum TCursor : int { crDefault = 0, crArrow = -2, crIBeam = -4, crHandPoint = -21 };
-enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum TAlign { alNone, alBottom, alClient };
 
 class TControl : public TComponent {
 public:
@@ -66,7 +66,6 @@ public:
     TPopupMenu* PopupMenu() const { return popupMenu_; }
     void SetPopupMenu(TPopupMenu* menu);
 
-    void Repaint();
     virtual void Update();
 
     TNotifyEvent OnClick;
@@ -148,8 +147,6 @@ public:
 
 protected:
     bool Opaque() const override { return true; }
-    void ParentColorChanged(TColor color) override;
-    void ParentFontChanged(const TFont& font) override;
     void FontChanged() override;
     void ColorChanged() override;
     void ApplyFocusPolicy();

@@ -1,6 +1,7 @@
 #include "vcl/PrintDialogs.h"
 
 #include "print/Printer.h"
+#include "vcl/ColorBox.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Forms.h"
 
@@ -13,8 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QPainter>
-#include <QPixmap>
 #include <cmath>
 #include <cstdlib>
 
@@ -101,17 +100,6 @@ bool TFontDialog::Execute()
 
 namespace {
 
-QIcon Swatch(TColor color)
-{
-    QPixmap swatch(14, 12);
-    swatch.fill(Qt::transparent);
-    QPainter p(&swatch);
-    p.setPen(Qt::black);
-    p.setBrush(ColorToQColor(color));
-    p.drawRect(0, 0, 13, 11);
-    return QIcon(swatch);
-}
-
 // The 16 standard colours by their plain names, and the starting colour as "Custom" when it looks
 // like none of them; returns the starting entry.
 int FillColours(QComboBox& box, TColor start)
@@ -120,12 +108,12 @@ int FillColours(QComboBox& box, TColor start)
     int startIndex = -1;
     for (int i = 0; i < standardColours; ++i) {
         const TColorName& c = ColorBoxColors()[size_t(i)];
-        box.addItem(Swatch(c.color), QString::fromLatin1(c.name + 2), QVariant::fromValue<uint>(c.color));
+        box.addItem(ColorSwatch(ColorToQColor(c.color)), QString::fromLatin1(c.name + 2), QVariant::fromValue<uint>(c.color));
         if (startIndex < 0 && ColorToQColor(c.color) == ColorToQColor(start))
             startIndex = i;
     }
     if (startIndex < 0) {
-        box.insertItem(0, Swatch(start), QStringLiteral("Custom"), QVariant::fromValue<uint>(start));
+        box.insertItem(0, ColorSwatch(ColorToQColor(start)), QStringLiteral("Custom"), QVariant::fromValue<uint>(start));
         startIndex = 0;
     }
     box.setCurrentIndex(startIndex);

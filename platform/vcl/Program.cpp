@@ -1,13 +1,11 @@
 #include "vcl/Program.h"
 
 #include "help/HelpEngine.h"
-#include "system/SysUtils.h"
 #include "vcl/Forms.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QStyleFactory>
-#include <cstdio>
 #include <thread>
 
 int RunProgram(int argc, char** argv, const QString& iconResource, void (*startup)())
@@ -26,16 +24,7 @@ int RunProgram(int argc, char** argv, const QString& iconResource, void (*startu
     std::jthread fontList([] { QFontDatabase::families(); });
     Application->SetHelpEngine(&helpEngine);
     Application->SetIcon(QIcon(iconResource));
-    int status = 0;
-    try {
-        startup();
-    } catch (const Exception& e) {
-        Application->ShowException(e.Message());
-        status = 1;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        status = 1;
-    }
+    const int status = CallGuarded(startup) ? 0 : 1;
     delete Application;
     Application = nullptr;
     return status;

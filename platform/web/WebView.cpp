@@ -1,5 +1,6 @@
 #include "web/WebView.h"
 
+#include "system/Guard.h"
 #include "system/SysUtils.h"
 #include "web/Fetch.h"
 
@@ -8,7 +9,6 @@
 #include <QTextDocument>
 #include <QtDebug>
 
-#include <exception>
 #include <optional>
 
 namespace web {
@@ -78,13 +78,7 @@ QString RefusalFor(const QString& given, qint32* code)
 template <typename F>
 void Guarded(const char* where, F&& f)
 {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        qWarning("web: %s: %s", where, e.what());
-    } catch (...) {
-        qWarning("web: %s failed", where);
-    }
+    sys::Guarded(f, [where](const QString& message) { qWarning("web: %s: %s", where, qUtf8Printable(message)); });
 }
 
 }  // namespace

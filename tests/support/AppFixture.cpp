@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <set>
 #include <QStyleFactory>
 
 void EnsureQApplication()
@@ -15,7 +14,6 @@ void EnsureQApplication()
     static int argc = 1;
     static char name[] = "tests";
     static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     new QApplication(argc, argv);
 }

@@ -15,7 +15,8 @@
 #include <optional>
 #include <vector>
 
-// Creates the one QApplication of the test process (offscreen, the classic style).
+// Creates the one QApplication of the test process, in the classic style; the test's environment
+// chooses the offscreen platform.
 void EnsureQApplication();
 
 class RecordingErrorBox : public ErrorBox {

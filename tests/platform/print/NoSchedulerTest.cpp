@@ -26,7 +26,7 @@ TEST(NoScheduler, EveryFirstUseSaysThereIsNoDefaultPrinter)
 
 TEST(NoSchedulerChild, DISABLED_FirstUses)
 {
-    TestApp();
+    EnsureQApplication();
     print::Printer printer;
     // A dialog that shows although it must not is closed again, so the check fails instead of hanging.
     QTimer closer;

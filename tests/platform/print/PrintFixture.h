@@ -1,6 +1,7 @@
 #pragma once
 // Each suite prints to a raw queue of its own; each test starts with a fresh printer object
 // on that queue, A4 portrait, in a 10 pt monospaced font.
+#include "support/AppFixture.h"
 #include "support/CupsPdf.h"
 #include "support/CupsQueue.h"
 #include "print/Printer.h"
@@ -11,9 +12,6 @@
 #include <QFontMetrics>
 #include <gtest/gtest.h>
 #include <memory>
-
-// The run's application object, made on first call.
-QApplication& TestApp();
 
 // The message of the EPrinter that `f` raises, or "(none)".
 template <typename F>
@@ -31,7 +29,7 @@ class PrintTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        TestApp();
+        EnsureQApplication();
         skipReason() = CupsNoSchedulerReason();
         if (skipReason().isEmpty())
             queue() = std::make_unique<CupsTempQueue>();

@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -42,12 +43,12 @@ const Files& files()
 struct Corvello {
     RecordingErrorBox errors;
     ScriptedDialogHost dialogs;
+    std::optional<ScopedServices> doubles;
     Corvello()
     {
         EnsureQApplication();
         Application = new TApplication;
-        Application->SetErrorBox(&errors);
-        Application->SetDialogHost(&dialogs);
+        doubles.emplace(Services{.errorBox = &errors, .dialogs = &dialogs});
         Application->SetTitle(QStringLiteral("Corvello 3.1+"));
         Application->CreateForm(Form7);
         Application->CreateForm(AboutBox1);
@@ -59,6 +60,7 @@ struct Corvello {
     }
     ~Corvello()
     {
+        doubles.reset();
         delete Application;
         Application = nullptr;
     }

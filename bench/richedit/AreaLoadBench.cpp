@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -78,13 +79,14 @@ Files& files()
 // Corvello's main window, and Ravenfold's write area on a window of its own, shown.
 struct Windows {
     RecordingErrorBox errors;
+    std::optional<ScopedServices> doubles;
     TForm* notes = nullptr;
     TMemo* memo = nullptr;
     Windows()
     {
         EnsureQApplication();
         Application = new TApplication;
-        Application->SetErrorBox(&errors);
+        doubles.emplace(Services{.errorBox = &errors});
         Application->CreateForm(Form7);
         Form7->SetVisible(true);
         notes = new TForm(Application);

@@ -99,7 +99,7 @@ public:
     Ravenfold()
     {
         Application = new TApplication;
-        Application->SetDialogHost(&dialogs);
+        doubles.emplace(Services{.dialogs = &dialogs});
         Application->SetTitle(QStringLiteral("Ravenfold 1.4+"));
         Application->SetHelpFile(QStringLiteral("Rvf.hlp"));
         Application->CreateForm(Form1);
@@ -110,6 +110,7 @@ public:
     }
     ~Ravenfold()
     {
+        doubles.reset();
         delete Application;
         Application = nullptr;
     }
@@ -125,6 +126,7 @@ private:
         item->Action()->trigger();
     }
     ScriptedDialogHost dialogs;
+    std::optional<ScopedServices> doubles;
 };
 
 // Lets every pending event (layout, paint) run.

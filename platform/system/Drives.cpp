@@ -14,6 +14,7 @@
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace sys {
 namespace {
@@ -226,9 +227,9 @@ const DriveInfo* findLetter(const QList<DriveInfo>& drives, QChar letter)
 }
 }  // namespace
 
-void SetDriveTable(const DriveTable* table)
+const DriveTable* SetDriveTable(const DriveTable* table)
 {
-    installedTable = table;
+    return std::exchange(installedTable, table);
 }
 
 QList<DriveInfo> Drives()

@@ -19,8 +19,9 @@ public:
     virtual QList<DriveInfo> Drives() const = 0;
 };
 
-// nullptr: the production table (/proc/self/mountinfo).
-void SetDriveTable(const DriveTable* table);
+// nullptr: the production table (/proc/self/mountinfo). Returns the one installed before. Tests use
+// ScopedServices.
+const DriveTable* SetDriveTable(const DriveTable* table);
 
 // In letter order: the root file system first, then by mount point.
 QList<DriveInfo> Drives();

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QList>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 MemoryStatusSource* installedSource = nullptr;
@@ -78,9 +79,9 @@ quint32 memoryLoad(const MemoryFigures& f)
 }
 }  // namespace sys
 
-void SetMemoryStatusSource(MemoryStatusSource* source)
+MemoryStatusSource* SetMemoryStatusSource(MemoryStatusSource* source)
 {
-    installedSource = source;
+    return std::exchange(installedSource, source);
 }
 
 void GlobalMemoryStatus(TMemoryStatus* status)

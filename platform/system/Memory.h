@@ -30,8 +30,9 @@ public:
     virtual MemoryFigures Figures() const = 0;
 };
 
-// nullptr: the production source (/proc/meminfo).
-void SetMemoryStatusSource(MemoryStatusSource* source);
+// nullptr: the production source (/proc/meminfo). Returns the one installed before. Tests use
+// ScopedServices.
+MemoryStatusSource* SetMemoryStatusSource(MemoryStatusSource* source);
 
 // Fills the record; sizes above 4 GB read as 0xFFFFFFFF, as on the original system.
 void GlobalMemoryStatus(TMemoryStatus* status);

@@ -17,6 +17,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -298,9 +299,9 @@ unsigned readStartShowMode()
 [[maybe_unused]] const unsigned startShowModeAtLoad = StartShowMode();
 }  // namespace
 
-void SetProcessStarter(ProcessStarter* starter)
+ProcessStarter* SetProcessStarter(ProcessStarter* starter)
 {
-    installedStarter = starter;
+    return std::exchange(installedStarter, starter);
 }
 
 unsigned WinExec(const QString& cmdLine, unsigned showMode)

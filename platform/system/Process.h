@@ -31,8 +31,8 @@ private:
     QString ownFolder_;
 };
 
-// nullptr: the production starter.
-void SetProcessStarter(ProcessStarter* starter);
+// nullptr: the production starter. Returns the one installed before. Tests use ScopedServices.
+ProcessStarter* SetProcessStarter(ProcessStarter* starter);
 
 unsigned WinExec(const QString& cmdLine, unsigned showMode);
 

@@ -1,29 +1,21 @@
 #include "vcl/Forms.h"
 
-#include "system/Process.h"
 #include "system/SysUtils.h"
-#include "help/HelpEngine.h"
-#include "vcl/Dialogs.h"
 #include "vcl/Menus.h"
 #include "vcl/WindowHints.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QEventLoop>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QMenuBar>
-#include <QMessageBox>
-#include <QScreen>
-#include <QWindow>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 #include <algorithm>
-#include <cstdlib>
-
-TApplication* Application = nullptr;
+#include <vector>
 
 namespace Screen {
 int Width()
@@ -35,15 +27,6 @@ int Height()
     return QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().height() : 768;
 }
 }  // namespace Screen
-
-void QtErrorBox::Show(const QString& caption, const QString& text)
-{
-    // Parented to the active window so that it stays above it and counts as one of its dialogs.
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
-}
-
-// ---------------------------------------------------------------------------------------------
 
 class TForm::Window : public QWidget {
 public:
@@ -453,236 +436,4 @@ void TForm::Update()
 void TForm::DoCreate()
 {
     CallEvent(OnCreate, this);
-}
-
-// ---------------------------------------------------------------------------------------------
-
-class TApplication::Router : public QObject {
-public:
-    explicit Router(TApplication* app) : app_(app) {}
-    bool eventFilter(QObject* target, QEvent* event) override
-    {
-        bool consumed = false;
-        CallGuarded([&] { consumed = Route(target, event); });
-        return consumed;
-    }
-
-private:
-    bool Route(QObject* target, QEvent* event)
-    {
-        if (event->type() == QEvent::ApplicationPaletteChange && target == qApp) {
-            SystemPalette::Reload();
-            for (TForm* f : app_->Forms())
-                Reapply(f);
-            return false;
-        }
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (qobject_cast<QMenu*>(target) || (qobject_cast<QMenuBar*>(target) && QApplication::activePopupWidget())) {
-            if (key->key() == Qt::Key_F1) {
-                if (QApplication::activePopupWidget())
-                    QApplication::activePopupWidget()->close();
-                app_->HelpContext(0);
-                return true;
-            }
-            return false;
-        }
-        QWidget* focus = QApplication::focusWidget();
-        if (focus ? target != focus : !(target->isWidgetType() && static_cast<QWidget*>(target)->isWindow()))
-            return false;
-        TControl* control = TControl::FromWidget(focus ? focus : static_cast<QWidget*>(target));
-        if (!control)
-            return false;
-        const Qt::KeyboardModifiers mods =
-            key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-        const TShortCut shortcut = TShortCut(key->key()) | TShortCut(mods.toInt());
-        const bool menuKey = key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier);
-        for (TControl* c = control; c; c = c->Parent()) {
-            if (!c->PopupMenu())
-                continue;
-            if (menuKey && c == control) {
-                const QPoint at = c->Widget()->mapToGlobal(QPoint(0, 0));
-                c->PopupMenu()->Popup(at.x(), at.y());
-                return true;
-            }
-            if (c->PopupMenu()->IsShortCut(shortcut))
-                return true;
-        }
-        TForm* form = control->ParentForm();
-        if (!form)
-            form = dynamic_cast<TForm*>(control);
-        if (form && form->Menu() && form->Menu()->IsShortCut(shortcut))
-            return true;
-        TForm* main = app_->MainForm();
-        if (main && main != form && main->Enabled() && main->Menu() && main->Menu()->IsShortCut(shortcut))
-            return true;
-        return false;
-    }
-
-    static void Reapply(TControl* c)
-    {
-        c->ApplyAppearance();
-        if (auto* w = dynamic_cast<TWinControl*>(c))
-            for (TControl* child : w->Controls())
-                Reapply(child);
-    }
-
-    TApplication* app_;
-};
-
-TApplication::TApplication(TComponent* owner)
-    : TComponent(owner), router_(std::make_unique<Router>(this)), startShowMode_(::StartShowMode())
-{
-    if (qApp)
-        qApp->installEventFilter(router_.get());
-    // Only Terminate ends the loop. Qt's rule would quit when a parentless box or dialog closes
-    // while every form ignores it, and its quit then asks every window to close.
-    QGuiApplication::setQuitOnLastWindowClosed(false);
-    InstallFontSubstitutes();
-    SystemPalette::Reload();
-}
-
-TApplication::~TApplication()
-{
-    if (qApp)
-        qApp->removeEventFilter(router_.get());
-    DestroyComponents();
-    if (Application == this)
-        Application = nullptr;
-}
-
-void TApplication::SetIcon(const QIcon& icon)
-{
-    QApplication::setWindowIcon(icon);
-}
-
-void TApplication::Initialize() {}
-
-void TApplication::RegisterForm(TForm* form)
-{
-    forms_.push_back(form);
-}
-
-void TApplication::UnregisterForm(TForm* form)
-{
-    forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
-    minimizedForms_.erase(std::remove(minimizedForms_.begin(), minimizedForms_.end(), form), minimizedForms_.end());
-    if (mainForm_ == form)
-        mainForm_ = nullptr;
-}
-
-void TApplication::FormCreated(TForm* form)
-{
-    if (!mainForm_)
-        mainForm_ = form;
-    form->DoCreate();
-}
-
-TForm* TApplication::ActiveForm() const
-{
-    return dynamic_cast<TForm*>(TControl::FromWidget(QApplication::activeWindow()));
-}
-
-
-void TApplication::Run()
-{
-    if (mainForm_ && !terminated_) {
-        switch (startShowMode_) {
-        case SW_SHOWMAXIMIZED:
-            mainForm_->SetWindowState(wsMaximized);
-            mainForm_->SetVisible(true);
-            break;
-        case SW_SHOWMINNOACTIVE:
-            mainForm_->SetWindowState(wsMinimized);
-            mainForm_->SetVisible(true);
-            mainForm_->SetWindowState(wsMinimized);
-            minimized_ = true;
-            break;
-        default:
-            mainForm_->SetVisible(true);
-            break;
-        }
-        if (!terminated_)
-            QApplication::exec();
-    }
-    for (TForm* f : forms_)
-        f->Widget()->hide();
-}
-
-void TApplication::Terminate()
-{
-    terminated_ = true;
-    QCoreApplication::exit(0);
-}
-
-void TApplication::ProcessMessages()
-{
-    QCoreApplication::processEvents();
-}
-
-void TApplication::Minimize()
-{
-    if (minimized_)
-        return;
-    minimized_ = true;
-    minimizedForms_.clear();
-    for (TForm* f : forms_)
-        if (f->Widget()->isVisible() && f->WindowState() != wsMinimized) {
-            minimizedForms_.push_back(f);
-            f->Widget()->showMinimized();
-        }
-}
-
-void TApplication::Restore()
-{
-    if (!minimized_)
-        return;
-    minimized_ = false;
-    const auto forms = minimizedForms_;
-    minimizedForms_.clear();
-    for (TForm* f : forms)
-        if (f->WindowState() == wsMinimized)
-            f->Widget()->showNormal();
-}
-
-void TApplication::FormRestored(TForm*)
-{
-    Restore();
-}
-
-bool TApplication::HelpCommand(unsigned command, quintptr data)
-{
-    TForm* active = ActiveForm();
-    QString file;
-    if (active && !active->HelpFile().isEmpty())
-        file = active->HelpFile();
-    else
-        file = helpFile_;
-    if (file.isEmpty() || !helpEngine_)
-        return false;
-    return helpEngine_->Help(file, command, data);
-}
-
-bool TApplication::HelpContext(int context)
-{
-    return HelpCommand(help::HELP_CONTEXT, quintptr(context));
-}
-
-QString TApplication::ErrorBoxText(const QString& message)
-{
-    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
-        return message + QLatin1Char('.');
-    return message;
-}
-
-void TApplication::ShowException(const QString& message)
-{
-    if (errorBox_)
-        errorBox_->Show(title_, ErrorBoxText(message));
-}
-
-DialogHost* TApplication::Dialogs() const
-{
-    return dialogHost_ ? dialogHost_ : ProductionDialogHost();
 }

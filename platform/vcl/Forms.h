@@ -1,18 +1,13 @@
 #pragma once
-// Windows (forms) and the application object.
+// Windows (forms), the screen, and the application object they belong to.
+#include "vcl/Application.h"
 #include "vcl/Controls.h"
-#include "vcl/Services.h"
 
 #include <QIcon>
-#include <functional>
-#include <memory>
-#include <vector>
 
 class TMainMenu;
 class QMenuBar;
 class QEventLoop;
-namespace help { class HelpEngine; }
-class DialogHost;
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
 enum TBorderIcon { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
@@ -118,79 +113,6 @@ private:
     TColor transparentColorValue_ = 0;
     LayeredWindowCall layered_;
 };
-
-class TApplication : public TComponent {
-public:
-    explicit TApplication(TComponent* owner = nullptr);
-    ~TApplication() override;
-    QString ClassName() const override { return QStringLiteral("TApplication"); }
-
-    const QString& Title() const { return title_; }
-    void SetTitle(const QString& t) { title_ = t; }
-    const QString& HelpFile() const { return helpFile_; }
-    void SetHelpFile(const QString& f) { helpFile_ = f; }
-    void SetIcon(const QIcon& icon);
-
-    void Initialize();
-    template <class T>
-    void CreateForm(T*& reference)
-    {
-        T* form = new T(this);
-        reference = form;
-        FormCreated(form);
-    }
-    TForm* MainForm() const { return mainForm_; }
-    const std::vector<TForm*>& Forms() const { return forms_; }
-    TForm* ActiveForm() const;
-
-    // Applies the start show mode to the main window, then runs the message loop until terminated.
-    void Run();
-    void Terminate();
-    bool Terminated() const { return terminated_; }
-    void ProcessMessages();
-    void Minimize();
-    void Restore();
-    bool Minimized() const { return minimized_; }
-    bool HelpCommand(unsigned command, quintptr data);
-    bool HelpContext(int context);
-
-    // The Error box: the message, a full stop when its last character sorts after '.', the title.
-    void ShowException(const QString& message);
-    static QString ErrorBoxText(const QString& message);
-
-    // Seams; the application does not own what is installed.
-    void SetErrorBox(ErrorBox* box) { errorBox_ = box; }
-    void SetHelpEngine(help::HelpEngine* engine) { helpEngine_ = engine; }
-    void SetDialogHost(DialogHost* host) { dialogHost_ = host; }
-    // The show mode the process was started with (taken from the start-up information).
-    unsigned StartShowMode() const { return startShowMode_; }
-    void SetStartShowMode(unsigned mode) { startShowMode_ = mode; }
-    DialogHost* Dialogs() const;
-
-    // Internal: forms register here, key routing, palette changes.
-    void RegisterForm(TForm* form);
-    void UnregisterForm(TForm* form);
-    void FormRestored(TForm* form);
-
-private:
-    class Router;
-    void FormCreated(TForm* form);
-    QString title_;
-    QString helpFile_;
-    TForm* mainForm_ = nullptr;
-    std::vector<TForm*> forms_;
-    std::vector<TForm*> minimizedForms_;
-    bool terminated_ = false;
-    bool minimized_ = false;
-    std::unique_ptr<Router> router_;
-    QtErrorBox defaultErrorBox_;
-    ErrorBox* errorBox_ = &defaultErrorBox_;
-    help::HelpEngine* helpEngine_ = nullptr;
-    DialogHost* dialogHost_ = nullptr;
-    unsigned startShowMode_;
-};
-
-extern TApplication* Application;
 
 namespace Screen {
 int Width();

@@ -66,6 +66,7 @@ protected:
 
     QTemporaryDir root;
     FakeDriveTable drives;
+    const ScopedServices installed{{.drives = &drives}};
     QString savedFolder;
 };
 
@@ -99,6 +100,7 @@ protected:
     }
     QTemporaryDir root;
     FakeDriveTable drives;
+    const ScopedServices installed{{.drives = &drives}};
     QString saved;
 };
 

@@ -133,14 +133,13 @@ void AppTest::SetUp()
 {
     EnsureQApplication();
     Application = new TApplication;
-    Application->SetErrorBox(&errors);
-    Application->SetDialogHost(&dialogs);
-    Application->SetHelpEngine(&help);
+    doubles.emplace(Services{.errorBox = &errors, .dialogs = &dialogs, .help = &help});
     Application->SetStartShowMode(10);
 }
 
 void AppTest::TearDown()
 {
+    doubles.reset();
     delete Application;
     Application = nullptr;
 }

@@ -96,6 +96,7 @@ protected:
     RecordingErrorBox errors;
     ScriptedDialogHost dialogs;
     RecordingHelpEngine help;
+    std::optional<ScopedServices> doubles;
 };
 
 // Records every progress bar step as it is drawn: the bar's range, position and place.

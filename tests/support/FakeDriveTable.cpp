@@ -1,15 +1,5 @@
 #include "FakeDriveTable.h"
 
-FakeDriveTable::FakeDriveTable()
-{
-    SetDriveTable(this);
-}
-
-FakeDriveTable::~FakeDriveTable()
-{
-    SetDriveTable(nullptr);
-}
-
 FakeDriveTable& FakeDriveTable::Add(const QString& root, DriveInfo::Type type, bool ready, const QString& label)
 {
     DriveInfo d;

@@ -1,11 +1,9 @@
 #pragma once
-// A drive table of the test's own folders; installed for its lifetime.
+// A drive table of the test's own folders.
 #include "system/Drives.h"
 
 class FakeDriveTable : public DriveTable {
 public:
-    FakeDriveTable();
-    ~FakeDriveTable() override;
     QList<DriveInfo> Drives() const override { return drives; }
 
     // Adds the next letter (c, d, ...) with `root` as its root folder.

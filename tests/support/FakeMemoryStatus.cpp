@@ -1,15 +1,5 @@
 #include "FakeMemoryStatus.h"
 
-FakeMemoryStatusSource::FakeMemoryStatusSource(MemoryFigures figures) : figures(figures)
-{
-    SetMemoryStatusSource(this);
-}
-
-FakeMemoryStatusSource::~FakeMemoryStatusSource()
-{
-    SetMemoryStatusSource(nullptr);
-}
-
 void FakeMemoryStatusSource::SetLoad(quint32 percent)
 {
     constexpr quint64 unit = 1 << 20;

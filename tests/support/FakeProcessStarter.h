@@ -1,5 +1,5 @@
 #pragma once
-// Records program starts instead of starting anything; installed for its lifetime.
+// Records program starts instead of starting anything.
 #include "system/Process.h"
 
 #include <QList>
@@ -11,8 +11,7 @@ public:
         unsigned showMode;
     };
 
-    explicit FakeProcessStarter(unsigned result = 33);
-    ~FakeProcessStarter() override;
+    explicit FakeProcessStarter(unsigned result = 33) : result(result) {}
     unsigned Start(const QString& cmdLine, unsigned showMode) override;
 
     QList<Call> calls;

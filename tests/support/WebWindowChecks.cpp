@@ -130,7 +130,7 @@ public:
 int StartWithHost(const WebWindowProgram& program, const HostCase& c)
 {
     NotingErrorBox errors;
-    Application->SetErrorBox(&errors);
+    const ScopedServices services({.errorBox = &errors});
     const QByteArray host =
         c.host.isEmpty() ? "127.0.0.1:" + QByteArray::number(HttpTestServer::ClosedPort()) : c.host;
     qputenv("MAKERS_WEB_HOST", host);

@@ -213,7 +213,7 @@ public:
 TEST_F(HowToTest, HelpFileAsksTheEngineEachTimeInTheBrowsersFolder)
 {
     FolderNotingHelpEngine engine;
-    Application->SetHelpEngine(&engine);
+    const ScopedServices services({.help = &engine});
     Application->SetHelpFile(QStringLiteral("other.hlp"));
     Form7->HelpFile1->Action()->trigger();
     QListWidget* folders = Form7->DirectoryListBox1->List();
@@ -238,7 +238,7 @@ TEST_F(HowToTest, HelpEngineLooksForTheBareNameInTheBrowsersFolder)
     script.close();
     script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
     help::DesktopHelpEngine engine(script.fileName());
-    Application->SetHelpEngine(&engine);
+    const ScopedServices services({.help = &engine});
 
     QListWidget* folders = Form7->DirectoryListBox1->List();
     QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, RowCenter(folders, RowOf(folders, "sub2")));

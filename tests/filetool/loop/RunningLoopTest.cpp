@@ -25,8 +25,7 @@ protected:
     void SetUp() override
     {
         CorvelloTest::SetUp();
-        Application->SetErrorBox(&box);
-        Application->SetDialogHost(nullptr);
+        production.emplace(Services{.errorBox = &box, .dialogs = ProductionDialogHost()});
     }
     void ExpectRunning(const char* after) const
     {
@@ -36,6 +35,7 @@ protected:
     }
 
     QtErrorBox box;
+    std::optional<ScopedServices> production;
 };
 
 TEST_F(CorvelloLoopTest, FailedLoadsAndMusicOpensKeepTheProgramAndTheText)

@@ -43,6 +43,7 @@ void Choose(TMenuItem* item)
 TEST_F(RavenfoldTest, TheMemoryFigureTicksAlsoWhileTheBoxIsHidden)
 {
     FakeMemoryStatusSource memory;
+    const ScopedServices services({.memoryStatus = &memory});
     memory.SetLoad(50);
     std::unique_ptr<TAboutBox> fresh(new TAboutBox(nullptr));
     EXPECT_EQ(fresh->Label10->Caption(), QStringLiteral("Memory in use")) << "until the first tick";

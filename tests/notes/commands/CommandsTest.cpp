@@ -41,8 +41,7 @@ QList<QByteArray> ProcFields(qint64 pid, const char* file)
 // The real starter, its results written down.
 class WatchedStarter : public ProcessStarter {
 public:
-    explicit WatchedStarter(const QString& ownFolder) : spawn_(ownFolder) { SetProcessStarter(this); }
-    ~WatchedStarter() override { SetProcessStarter(nullptr); }
+    explicit WatchedStarter(const QString& ownFolder) : spawn_(ownFolder) {}
     unsigned Start(const QString& cmdLine, unsigned showMode) override
     {
         results << spawn_.Start(cmdLine, showMode);
@@ -79,6 +78,7 @@ TEST_F(RavenfoldTest, StartCorvelloStartsTheCompanionFromOurFolder)
     ASSERT_TRUE(QFileInfo(corvello).isExecutable()) << "corvello is built next to ravenfold";
     const QList<qint64> before = ProcessesOf(corvello);
     WatchedStarter starter(BinDir());
+    const ScopedServices services({.processStarter = &starter});
     ProgressWatcher watch;
     Click(Form1->SpeedButton9);
     EXPECT_EQ(watch.steps.size(), 100u);
@@ -109,6 +109,7 @@ TEST_F(RavenfoldTest, StartCorvelloStartsTheCompanionFromOurFolder)
 TEST_F(RavenfoldTest, EveryClickOnStartCorvelloIsOneStartRequest)
 {
     FakeProcessStarter starter;
+    const ScopedServices services({.processStarter = &starter});
     ProgressWatcher watch;
     Click(Form1->SpeedButton9);
     Click(Form1->SpeedButton9);
@@ -133,6 +134,7 @@ TEST_F(RavenfoldTest, WithoutACompanionThePauseRunsAndNothingShows)
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", ".::" + path);
     WatchedStarter starter(own.path());
+    const ScopedServices services({.processStarter = &starter});
     ProgressWatcher watch;
     const int windows = VisibleWindows();
     Click(Form1->SpeedButton9);
@@ -165,7 +167,7 @@ TEST_F(RavenfoldTest, HelpWithoutAHelpFileNeitherBlocksNorReports)
     QTemporaryDir empty;
     const CurrentFolder inside(empty.path());
     help::DesktopHelpEngine engine(BinDir() + QStringLiteral("/winhelp"));
-    Application->SetHelpEngine(&engine);
+    const ScopedServices services({.help = &engine});
     Click(Form1->SpeedButton7);
     const qint64 pid = engine.LastProcessId();
     ASSERT_NE(pid, 0) << "the help engine was started";
@@ -173,7 +175,6 @@ TEST_F(RavenfoldTest, HelpWithoutAHelpFileNeitherBlocksNorReports)
     EXPECT_TRUE(errors.shown.empty());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     ::kill(pid_t(pid), SIGKILL);
-    Application->SetHelpEngine(&help);
 }
 
 TEST_F(RavenfoldTest, MinimizeTakesEveryShowingWindowAlong)

@@ -548,7 +548,7 @@ TEST_F(RavenfoldTest, EachDialogRemembersItsOwnName)
 TEST_F(RavenfoldTest, TheSystemDialogShowsTitleFilterAndRememberedName)
 {
     QTemporaryDir dir;
-    Application->SetDialogHost(nullptr);
+    const ScopedServices production({.dialogs = ProductionDialogHost()});
     Form1->Memo1->SetText(QStringLiteral("saved"));
     struct Seen {
         QString title, filter, name;

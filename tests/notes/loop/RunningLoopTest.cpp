@@ -64,8 +64,7 @@ protected:
     {
         RavenfoldTest::SetUp();
         ASSERT_TRUE(dir.isValid());
-        Application->SetErrorBox(&box);
-        Application->SetDialogHost(nullptr);
+        production.emplace(Services{.errorBox = &box, .dialogs = ProductionDialogHost()});
     }
     QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
     // The program is still running with its main window up.
@@ -76,6 +75,7 @@ protected:
     }
 
     QtErrorBox box;
+    std::optional<ScopedServices> production;
     QTemporaryDir dir;
 };
 
@@ -219,9 +219,8 @@ TEST_F(RunningLoopTest, HelpAndStartingCorvelloKeepTheProgram)
 {
     const QString bin = qEnvironmentVariable("SUITE_BIN_DIR");
     help::DesktopHelpEngine engine(bin + QStringLiteral("/winhelp"));
-    Application->SetHelpEngine(&engine);
     SpawnProcessStarter starter(bin);
-    SetProcessStarter(&starter);
+    const ScopedServices services({.help = &engine, .processStarter = &starter});
     const QString corvello = QFileInfo(bin + QStringLiteral("/corvello")).canonicalFilePath();
     const QList<qint64> before = ProcessesOf(corvello);
     const QString cwd = QDir::currentPath();
@@ -233,7 +232,6 @@ TEST_F(RunningLoopTest, HelpAndStartingCorvelloKeepTheProgram)
         [&] { ExpectRunning("starting Corvello"); },
     });
     QDir::setCurrent(cwd);
-    SetProcessStarter(nullptr);
     EXPECT_EQ(ran, 4u);
     EXPECT_NE(engine.LastProcessId(), 0) << "the help request was handed off";
     if (engine.LastProcessId() != 0)

@@ -4,6 +4,7 @@
 #include "system/Drives.h"
 #include "system/Folders.h"
 #include "system/SysUtils.h"
+#include "vcl/Services.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,6 +142,7 @@ protected:
     QTemporaryDir tmp;
     QString base;
     FakeDriveTable table;
+    const ScopedServices installed{{.drives = &table}};
     QString savedCwd;
 };
 

@@ -3,6 +3,7 @@
 #include "system/Folders.h"
 #include "system/SysError.h"
 #include "system/SysUtils.h"
+#include "vcl/Services.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,6 +89,7 @@ TEST_F(FolderListing, FoldersSortedWithoutHidden)
 TEST_F(FolderListing, UnreadableFolderGivesWindowsTexts)
 {
     FakeDriveTable drives;
+    const ScopedServices services({.drives = &drives});
     drives.Add(QStringLiteral("/"));
     drives.Add(tmp.filePath("beta"), DriveInfo::CdRom, false);
     const QString gone = tmp.filePath("gone"), file = tmp.filePath("b.txt"), notReady = tmp.filePath("beta");

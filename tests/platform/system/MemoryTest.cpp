@@ -1,5 +1,6 @@
 #include "support/FakeMemoryStatus.h"
 #include "system/Memory.h"
+#include "vcl/Services.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ TEST(GlobalMemoryStatus, LoadIsWholePercentInUseRoundedDown)
         {0, 0, 0},                 {100, 150, 0},  // more available than there is: nothing in use
     };
     FakeMemoryStatusSource fake;
+    const ScopedServices services({.memoryStatus = &fake});
     for (const auto& c : cases) {
         fake.figures = {c.total, c.avail, 0, 0, 0};
         TMemoryStatus status;
@@ -32,6 +34,7 @@ TEST(GlobalMemoryStatus, LoadIsWholePercentInUseRoundedDown)
 TEST(GlobalMemoryStatus, FakeLoadsReachTheRecord)
 {
     FakeMemoryStatusSource fake;
+    const ScopedServices services({.memoryStatus = &fake});
     for (quint32 load : {0u, 37u, 100u}) {
         fake.SetLoad(load);
         TMemoryStatus status{32, 0, 0, 0, 0, 0, 0, 0};
@@ -44,6 +47,7 @@ TEST(GlobalMemoryStatus, SizesBeyond32BitsSaturate)
 {
     constexpr quint64 GiB = quint64(1) << 30;
     FakeMemoryStatusSource fake({64 * GiB, 2 * GiB, 8 * GiB, 8 * GiB, 100 << 20});
+    const ScopedServices services({.memoryStatus = &fake});
     TMemoryStatus status{32, 0, 0, 0, 0, 0, 0, 0};
     GlobalMemoryStatus(&status);
     EXPECT_EQ(status.dwMemoryLoad, 96u);

@@ -1,6 +1,7 @@
 #include "support/FakeProcessStarter.h"
 #include "support/QtPrinting.h"
 #include "system/Process.h"
+#include "vcl/Services.h"
 
 #include <QDir>
 #include <QFile>
@@ -205,6 +206,7 @@ TEST(WinExec, GoesThroughInstalledStarter)
 {
     {
         FakeProcessStarter fake(33);
+        const ScopedServices services({.processStarter = &fake});
         EXPECT_EQ(WinExec(QStringLiteral("Corvello.exe"), SW_HIDE), 33u);
         ASSERT_EQ(fake.calls.size(), 1);
         EXPECT_EQ(fake.calls[0].cmdLine, QStringLiteral("Corvello.exe"));

@@ -3,6 +3,7 @@
 #include "Desktop.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -16,8 +17,12 @@ const QString CorvelloMain = QStringLiteral("Corvello 3.2+");
 const QString CorvelloBox = QStringLiteral("Corvello 3.1+");
 constexpr int MenuBar = 19;
 
+// The program saves once its dialog has gone, so the file may come a moment after.
 QByteArray ReadBytes(const QString& path)
 {
+    QDeadlineTimer deadline(10000);
+    while (!QFile::exists(path) && !deadline.hasExpired())
+        QThread::msleep(50);
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
 }

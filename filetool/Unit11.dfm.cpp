@@ -3,19 +3,11 @@
 #include "vcl/Describe.h"
 #include "web/MakersHost.h"
 
-void TForm11::CreateComponents()
-{
-    SetBorderStyle(bsSizeable);
-    SetBorderIcons(biSystemMenu | biMinimize);
-    SetCaption(QStringLiteral("Descriptions for Corvello 3.1 (Howto use the program)"));
-    SetColor(clMoneyGreen);
-    Font()->Assign(TFont(QStringLiteral("MS Sans Serif"), -11, 0, clWindowText));
-    SetPosition(poScreenCenter);
+namespace {
 
-    Describe(Image1, this, this, "Image1").Bounds(184, 8, 305, 81).Picture(":/filetool/description-banner.jpg");
-    Describe(Memo1, this, this, "Memo1").Bounds(56, 112, 585, 305).Color(clMoneyGreen).TabOrder(0);
-    Memo1->SetScrollBars(ssVertical);
-    const QStringList lines = {
+QStringList Memo1Lines()
+{
+    return {
         QStringLiteral("Corvello has many built-in functions to work in the best possible way. The program is optimized for Intel"),
         QStringLiteral("Pentium II and above. If you use a Intel Pentium MMX thats ok."),
         QString(),
@@ -52,8 +44,22 @@ void TForm11::CreateComponents()
         QString(),
         QStringLiteral("//Quillmere and Brindlecove Software Developement"),
     };
-    for (const QString& line : lines)
-        Memo1->Lines()->Add(line);
+}
+
+}  // namespace
+
+void TForm11::CreateComponents()
+{
+    SetBorderStyle(bsSizeable);
+    SetBorderIcons(biSystemMenu | biMinimize);
+    SetCaption(QStringLiteral("Descriptions for Corvello 3.1 (Howto use the program)"));
+    SetColor(clMoneyGreen);
+    Font()->Assign(TFont(QStringLiteral("MS Sans Serif"), -11, 0, clWindowText));
+    SetPosition(poScreenCenter);
+
+    Describe(Image1, this, this, "Image1").Bounds(184, 8, 305, 81).Picture(":/filetool/description-banner.jpg");
+    Describe(Memo1, this, this, "Memo1").Bounds(56, 112, 585, 305).Color(clMoneyGreen).TabOrder(0)
+        .ScrollBars(ssVertical).Lines(Memo1Lines());
     Describe(SpeedButton1, this, this, "SpeedButton1").Bounds(224, 424, 233, 25).Caption("Close this window").Flat(true)
         .OnClick({this, &TForm11::SpeedButton1Click});
 

@@ -15,11 +15,9 @@ void TForm7::CreateComponents()
     Describe(Image1, this, this, "Image1").Bounds(8, 0, 673, 33).Picture(":/filetool/banner.jpg");
     Describe(GroupBox1, this, this, "GroupBox1").Bounds(8, 40, 289, 297).Caption("Quillmere Programming 2003")
         .TabOrder(0);
-    Describe(RichEdit1, this, GroupBox1, "RichEdit1").Bounds(8, 16, 273, 273).TabOrder(0);
-    RichEdit1->SetScrollBars(ssVertical);
-    Describe(Panel1, this, this, "Panel1").Bounds(312, 40, 113, 33).Caption("Menu").Color(clSkyBlue).TabOrder(1);
-    Panel1->SetParentColor(false);
-    Panel1->SetBorderStyle(bsSingleBorder);
+    Describe(RichEdit1, this, GroupBox1, "RichEdit1").Bounds(8, 16, 273, 273).TabOrder(0).ScrollBars(ssVertical);
+    Describe(Panel1, this, this, "Panel1").Bounds(312, 40, 113, 33).Caption("Menu").Color(clSkyBlue).TabOrder(1)
+        .ParentColor(false).BorderStyle(bsSingleBorder);
     Describe(GroupBox3, this, this, "GroupBox3").Bounds(304, 72, 129, 233).TabOrder(12);
     Describe(BitBtn1, this, this, "BitBtn1").Bounds(320, 88, 97, 25).Caption("<-- Load").Cursor(crHandPoint)
         .TabOrder(5).OnClick({this, &TForm7::BitBtn1Click});
@@ -35,22 +33,19 @@ void TForm7::CreateComponents()
         .TabOrder(8).OnClick({this, &TForm7::BitBtn4Click});
     Describe(BitBtn5, this, this, "BitBtn5").Bounds(320, 272, 97, 25).Caption("Save -->").Cursor(crHandPoint)
         .TabOrder(9).OnClick({this, &TForm7::BitBtn5Click});
-    Describe(Edit1, this, this, "Edit1").Bounds(304, 312, 129, 21).Color(clSkyBlue).TabOrder(4);
-    Edit1->SetText(QStringLiteral("Edit1"));
+    Describe(Edit1, this, this, "Edit1").Bounds(304, 312, 129, 21).Color(clSkyBlue).TabOrder(4).Text("Edit1");
     Describe(GroupBox2, this, this, "GroupBox2").Bounds(440, 40, 241, 297).Caption("Quillmere Explores your Drive(s)")
         .TabOrder(2);
     Describe(FilterComboBox1, this, this, "FilterComboBox1").Bounds(448, 56, 225, 21).Cursor(crHandPoint)
-        .TabOrder(3).OnChange({this, &TForm7::FilterComboBox1Change});
-    FilterComboBox1->SetFilter(QStringLiteral("All files (*.*)|*.*|RichTextFiles (*.rtf)|*.rtf|Text Files|*.Txt"));
+        .TabOrder(3).OnChange({this, &TForm7::FilterComboBox1Change})
+        .Filter("All files (*.*)|*.*|RichTextFiles (*.rtf)|*.rtf|Text Files|*.Txt");
     Describe(DriveComboBox1, this, GroupBox2, "DriveComboBox1").Bounds(8, 56, 225, 19).Cursor(crHandPoint)
         .TabOrder(0).OnChange({this, &TForm7::DriveComboBox1Change}).OnClick({this, &TForm7::DriveComboBox1Click});
     Describe(DirectoryListBox1, this, GroupBox2, "DirectoryListBox1").Bounds(8, 80, 225, 97).Cursor(crHandPoint)
-        .TabOrder(1).OnChange({this, &TForm7::DirectoryListBox1Change});
-    DirectoryListBox1->SetItemHeight(16);
+        .TabOrder(1).OnChange({this, &TForm7::DirectoryListBox1Change}).ItemHeight(16);
     Describe(FileListBox1, this, GroupBox2, "FileListBox1").Bounds(8, 184, 225, 105).Cursor(crHandPoint)
-        .TabOrder(2).OnChange({this, &TForm7::FileListBox1Change});
-    FileListBox1->SetItemHeight(13);
-    FileListBox1->OnDblClick = {this, &TForm7::FileListBox1DblClick};
+        .TabOrder(2).OnChange({this, &TForm7::FileListBox1Change}).ItemHeight(13)
+        .OnDblClick({this, &TForm7::FileListBox1DblClick});
     Describe(StaticText1, this, this, "StaticText1").Bounds(16, 344, 147, 17).Caption("Client Color and Font changer:")
         .TabOrder(11);
 
@@ -73,9 +68,7 @@ void TForm7::CreateComponents()
     Describe(SpeedButton6, this, this, "SpeedButton6").Bounds(176, 424, 247, 17).Caption("Close Music File...")
         .Cursor(crHandPoint).OnClick({this, &TForm7::SpeedButton6Click});
     Describe(ColorBox1, this, this, "ColorBox1").Bounds(440, 344, 241, 22).TabOrder(15)
-        .OnChange({this, &TForm7::ColorBox1Change});
-    ColorBox1->SetSelected(clSkyBlue);
-    ColorBox1->SetItemHeight(16);
+        .OnChange({this, &TForm7::ColorBox1Change}).Selected(clSkyBlue).ItemHeight(16);
     Describe(Image2, this, this, "Image2").Bounds(432, 376, 249, 65).Picture(":/filetool/logo.bmp");
 
     Describe(MainMenu1, this, nullptr, "MainMenu1");
@@ -95,20 +88,15 @@ void TForm7::CreateComponents()
     DescribeItem(About1, this, Help1, "About1", "About", ShortCut(Qt::Key_F12, Qt::NoModifier), -1, {this, &TForm7::About1Click});
     SetMenu(MainMenu1);
 
-    Describe(OpenDialog1, this, nullptr, "OpenDialog1");
-    OpenDialog1->SetTitle(QStringLiteral("Open Text Files"));
-    OpenDialog1->SetFilter(QStringLiteral("Rich Text Format|*.rtf|Text Files|*.txt"));
-    Describe(SaveDialog1, this, nullptr, "SaveDialog1");
-    SaveDialog1->SetTitle(QStringLiteral("Save Text File(s)"));
-    SaveDialog1->SetFilter(QStringLiteral("RichTextFiles|*.rtf"));
-    SaveDialog1->SetDefaultExt(QStringLiteral("RTF"));
-    Describe(OpenDialog2, this, nullptr, "OpenDialog2");
-    OpenDialog2->SetTitle(QStringLiteral("Open Music Files"));
-    OpenDialog2->SetFilter(QStringLiteral("Music file|*.mp3|Audio CD|*.cda|Wave File|*.wav"));
+    Describe(OpenDialog1, this, nullptr, "OpenDialog1").Title("Open Text Files")
+        .Filter("Rich Text Format|*.rtf|Text Files|*.txt");
+    Describe(SaveDialog1, this, nullptr, "SaveDialog1").Title("Save Text File(s)").Filter("RichTextFiles|*.rtf")
+        .DefaultExt("RTF");
+    Describe(OpenDialog2, this, nullptr, "OpenDialog2").Title("Open Music Files")
+        .Filter("Music file|*.mp3|Audio CD|*.cda|Wave File|*.wav");
     Describe(PrintDialog1, this, nullptr, "PrintDialog1");
     Describe(PrinterSetupDialog1, this, nullptr, "PrinterSetupDialog1");
-    Describe(Timer1, this, nullptr, "Timer1");
-    Timer1->OnTimer = {this, &TForm7::Timer1Timer};
+    Describe(Timer1, this, nullptr, "Timer1").OnTimer({this, &TForm7::Timer1Timer});
 
     SetClientSize(690, 458);
 }

@@ -29,8 +29,7 @@ void TForm1::CreateComponents()
     Describe(SpeedButton1, this, this, "SpeedButton1").Bounds(16, 352, 177, 22).Caption("Stop and Close start-up sound")
         .Flat(true).FontColor(clRed).Cursor(crHandPoint).OnClick({this, &TForm1::SpeedButton1Click});
     Describe(Memo1, this, this, "Memo1").Bounds(384, 128, 385, 289).Color(clGradientActiveCaption)
-        .Font("MS Sans Serif", 11, 0, clWhite).TabOrder(2);
-    Memo1->SetScrollBars(ssVertical);
+        .Font("MS Sans Serif", 11, 0, clWhite).TabOrder(2).ScrollBars(ssVertical);
 
     Describe(PopupMenu1, this, nullptr, "PopupMenu1");
     DescribeItem(File1, this, PopupMenu1->Items(), "File1", "&File");
@@ -52,16 +51,11 @@ void TForm1::CreateComponents()
     Memo1->SetPopupMenu(PopupMenu1);
 
     Describe(PrinterSetupDialog1, this, nullptr, "PrinterSetupDialog1");
-    Describe(PrintDialog1, this, nullptr, "PrintDialog1");
-    PrintDialog1->SetOptions(poDisablePrintToFile);
-    Describe(SaveDialog1, this, nullptr, "SaveDialog1");
-    SaveDialog1->SetTitle(QStringLiteral("Save File"));
-    SaveDialog1->SetFilter(QStringLiteral("TextFiles (*.txt)|*.txt"));
-    SaveDialog1->SetDefaultExt(QStringLiteral("TXT"));
-    Describe(OpenDialog1, this, nullptr, "OpenDialog1");
-    OpenDialog1->SetTitle(QStringLiteral("Open file"));
-    OpenDialog1->SetFilter(QStringLiteral("TextFiles(*.txt)|*.txt"));
-    OpenDialog1->SetDefaultExt(QStringLiteral("TXT"));
+    Describe(PrintDialog1, this, nullptr, "PrintDialog1").Options(poDisablePrintToFile);
+    Describe(SaveDialog1, this, nullptr, "SaveDialog1").Title("Save File").Filter("TextFiles (*.txt)|*.txt")
+        .DefaultExt("TXT");
+    Describe(OpenDialog1, this, nullptr, "OpenDialog1").Title("Open file").Filter("TextFiles(*.txt)|*.txt")
+        .DefaultExt("TXT");
 
     struct { TSpeedButton*& field; const char* name; int l, t, w; const char* caption; TNotifyEvent click; } buttons[] = {
         {SpeedButton2, "SpeedButton2", 112, 136, 89, "Add Formula", {this, &TForm1::SpeedButton2Click}},
@@ -79,33 +73,26 @@ void TForm1::CreateComponents()
             .Font("Verdana", 12, 0, clWindowText).Cursor(crHandPoint).OnClick(b.click);
 
     Describe(ColorBox1, this, this, "ColorBox1").Bounds(216, 168, 145, 22).Color(clSkyBlue)
-        .Font("Verdana", 11, 0, clWindowText).TabOrder(3).OnChange({this, &TForm1::ColorBox1Change});
-    ColorBox1->SetDefaultColorColor(clSkyBlue);
-    ColorBox1->SetSelected(clSkyBlue);
-    ColorBox1->SetItemHeight(16);
+        .Font("Verdana", 11, 0, clWindowText).TabOrder(3).OnChange({this, &TForm1::ColorBox1Change})
+        .DefaultColorColor(clSkyBlue).Selected(clSkyBlue).ItemHeight(16);
     Describe(Label4, this, this, "Label4").Bounds(216, 144, 157, 19).Caption("Backgroundcolor changer")
         .Font("Comic Sans MS", 13, fsBold, clMaroon);
     Describe(Label5, this, this, "Label5").Bounds(224, 208, 132, 16).Caption("Fontcolor changer")
         .Font("Verdana", 13, fsBold, clGreen);
     Describe(ColorBox2, this, this, "ColorBox2").Bounds(216, 224, 145, 22).Color(clSkyBlue)
-        .Font("Verdana", 11, 0, clWindowText).TabOrder(4).OnChange({this, &TForm1::ColorBox2Change});
-    ColorBox2->SetItemHeight(16);
+        .Font("Verdana", 11, 0, clWindowText).TabOrder(4).OnChange({this, &TForm1::ColorBox2Change}).ItemHeight(16);
     Describe(Label6, this, this, "Label6").Bounds(200, 264, 165, 13).Caption("Write-area fontcolor changer")
         .Font("Tahoma", 11, fsBold | fsItalic, clNavy);
     Describe(ColorBox3, this, this, "ColorBox3").Bounds(216, 280, 145, 22).Color(clSkyBlue)
-        .Font("Verdana", 11, 0, clWindowText).TabOrder(5).OnChange({this, &TForm1::ColorBox3Change});
-    ColorBox3->SetDefaultColorColor(clGradientActiveCaption);
-    ColorBox3->SetNoneColorColor(clDefault);
-    ColorBox3->SetSelected(clWhite);
-    ColorBox3->SetItemHeight(16);
+        .Font("Verdana", 11, 0, clWindowText).TabOrder(5).OnChange({this, &TForm1::ColorBox3Change})
+        .DefaultColorColor(clGradientActiveCaption).NoneColorColor(clDefault).Selected(clWhite).ItemHeight(16);
     Describe(Label7, this, this, "Label7").Bounds(72, 400, 126, 14).Caption("Quillmere - brindlecove")
         .Font("Arial", 11, fsItalic, clGray);
 
     Describe(ImageList1, this, nullptr, "ImageList1");
     for (int i = 0; i < 18; ++i)
         ImageList1->Add(QPixmap(QStringLiteral(":/notes/menu%1.png").arg(i, 2, 10, QLatin1Char('0'))));
-    Describe(MainMenu1, this, nullptr, "MainMenu1");
-    MainMenu1->SetImages(ImageList1);
+    Describe(MainMenu1, this, nullptr, "MainMenu1").Images(ImageList1);
     DescribeItem(File2, this, MainMenu1->Items(), "File2", "&File", 0, 2);
     DescribeItem(New2, this, File2, "New2", "&New", ShortCut(Qt::Key_N, Qt::ControlModifier), 8);
     DescribeItem(Open2, this, File2, "Open2", "&Open", ShortCut(Qt::Key_O, Qt::ControlModifier), 0);
@@ -120,19 +107,15 @@ void TForm1::CreateComponents()
     DescribeItem(Exit2, this, File2, "Exit2", "E&xit", 0, 4, {this, &TForm1::Exit2Click});
     SetMenu(MainMenu1);
 
-    Describe(PageSetupDialog1, this, nullptr, "PageSetupDialog1");
-    PageSetupDialog1->SetMargins(2500, 2500, 2500, 2500);
-    PageSetupDialog1->SetMinMargins(0, 0, 0, 0);
-    PageSetupDialog1->SetPageSize(21010, 29690);
+    Describe(PageSetupDialog1, this, nullptr, "PageSetupDialog1").Margins(2500, 2500, 2500, 2500)
+        .MinMargins(0, 0, 0, 0).PageSize(21010, 29690);
 
     Describe(SpeedButton11, this, this, "SpeedButton11").Bounds(256, 312, 105, 25).Caption("Theme").Flat(true)
         .FontColor(clBlue).Cursor(crHandPoint).OnClick({this, &TForm1::SpeedButton11Click});
     Describe(Image2, this, this, "Image2").Bounds(688, 416, 60, 60).Picture(":/notes/emblem.jpg").Visible(false);
     Describe(Button1, this, this, "Button1").Bounds(112, 320, 75, 25).Caption("Minimize").Cursor(crHandPoint)
         .TabOrder(6).OnClick({this, &TForm1::Button1Click});
-    Describe(FontDialog1, this, nullptr, "FontDialog1");
-    FontDialog1->Font()->Assign(TFont(QStringLiteral("MS Sans Serif"), -11, 0, clWindowText));
-    FontDialog1->SetDevice(fdBoth);
+    Describe(FontDialog1, this, nullptr, "FontDialog1").Font("MS Sans Serif", 11, 0, clWindowText).Device(fdBoth);
     Describe(BitBtn1, this, this, "BitBtn1").Bounds(384, 416, 81, 25).Caption("Font Changer").TabOrder(7)
         .OnClick({this, &TForm1::BitBtn1Click});
     Describe(BitBtn2, this, this, "BitBtn2").Bounds(256, 344, 97, 25).Caption("Server System").TabOrder(8)

@@ -12,9 +12,7 @@ void TAboutBox::CreateComponents()
     SetPosition(poScreenCenter);
     SetClientSize(499, 259);
 
-    Describe(Panel1, this, this, "Panel1").Bounds(8, 8, 481, 209);
-    Panel1->SetBevelOuter(bvLowered);
-    Panel1->SetBevelInner(bvRaised);
+    Describe(Panel1, this, this, "Panel1").Bounds(8, 8, 481, 209).BevelOuter(bvLowered).BevelInner(bvRaised);
     Describe(ProductName, this, Panel1, "ProductName").Bounds(88, 16, 249, 13)
         .Caption("Ravenfold English version with Corvello 3.1+");
     Describe(Version, this, Panel1, "Version").Bounds(88, 40, 152, 13).Caption("Version 1.4+ With Printersupport");
@@ -39,7 +37,5 @@ void TAboutBox::CreateComponents()
     Describe(SpeedButton1, this, this, "SpeedButton1").Bounds(216, 224, 65, 33).Caption("Ok").Flat(true)
         .Cursor(crHandPoint).OnClick({this, &TAboutBox::SpeedButton1Click});
     Describe(Label10, this, this, "Label10").Bounds(8, 232, 68, 13).Caption("Memory in use");
-    Describe(Timer1, this, nullptr, "Timer1");
-    Timer1->SetInterval(100);
-    Timer1->OnTimer = {this, &TAboutBox::Timer1Timer};
+    Describe(Timer1, this, nullptr, "Timer1").Interval(100).OnTimer({this, &TAboutBox::Timer1Timer});
 }

@@ -7,6 +7,9 @@ class TSplashScreen : public TForm {
 public:
     explicit TSplashScreen(TComponent* owner);
     TImage* Image1;
+
+private:
+    void CreateComponents();
 };
 
 extern TSplashScreen* SplashScreen;

@@ -12,9 +12,7 @@ void TForm2::CreateComponents()
     SetIcon(QIcon(QStringLiteral(":/notes/mainicon.png")));
 
     Describe(Memo1, this, this, "Memo1").Bounds(0, 0, 401, 273).Color(clWindow)
-        .Font("Comic Sans MS", 13, fsBold, clWindowText).TabOrder(0);
-    Memo1->Font()->SetCharset(ANSI_CHARSET);
-    Memo1->SetScrollBars(ssVertical);
+        .Font("Comic Sans MS", 13, fsBold, clWindowText).FontCharset(ANSI_CHARSET).TabOrder(0).ScrollBars(ssVertical);
     Describe(Button1, this, this, "Button1").Bounds(8, 280, 49, 25).Caption("Save").Cursor(crHandPoint)
         .TabOrder(1).OnClick({this, &TForm2::Button1Click});
     Describe(Button2, this, this, "Button2").Bounds(64, 280, 49, 25).Caption("Load").Cursor(crHandPoint)

@@ -24,7 +24,7 @@ class TColorBox::ItemDelegate : public FixedHeightDelegate<QItemDelegate> {
     using FixedHeightDelegate::FixedHeightDelegate;
 };
 
-TColorBox::TColorBox(TComponent* owner) : TWinControl(owner), combo_(new QComboBox)
+TColorBox::TColorBox(TComponent* owner) : TCustomComboBox(owner), combo_(new QComboBox)
 {
     combo_->setEditable(false);
     combo_->setFocusPolicy(Qt::StrongFocus);
@@ -46,8 +46,6 @@ TColorBox::TColorBox(TComponent* owner) : TWinControl(owner), combo_(new QComboB
     FillSwatches();
     combo_->setCurrentIndex(0);
     SetWidget(combo_);
-    SetColor(clWindow);
-    SetParentColor(false);
     QObject::connect(combo_, &QComboBox::activated, [this](int) { CallEvent(OnChange, this); });
 }
 
@@ -66,7 +64,7 @@ void TColorBox::FillSwatches()
 
 void TColorBox::ApplyAppearance()
 {
-    TWinControl::ApplyAppearance();
+    TCustomComboBox::ApplyAppearance();
     FillSwatches();
 }
 

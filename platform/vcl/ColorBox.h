@@ -1,5 +1,5 @@
 #pragma once
-#include "vcl/Controls.h"
+#include "vcl/StdCtrls.h"
 
 #include <QComboBox>
 #include <QIcon>
@@ -9,7 +9,7 @@ QIcon ColorSwatch(const QColor& color);
 
 // A drop-down list of the 50 named colours with swatches. Every change of the selection by the
 // user raises OnChange (also an arrow-key step on the closed box); setting Selected does not.
-class TColorBox : public TWinControl {
+class TColorBox : public TCustomComboBox {
 public:
     explicit TColorBox(TComponent* owner);
     QString ClassName() const override { return QStringLiteral("TColorBox"); }
@@ -23,10 +23,6 @@ public:
     TNotifyEvent OnChange;
 
     void ApplyAppearance() override;
-
-protected:
-    TColor DefaultColor() const override { return clWindow; }
-    QList<QPalette::ColorRole> BackgroundRoles() const override { return {QPalette::Base, QPalette::Button}; }
 
 private:
     class ItemDelegate;

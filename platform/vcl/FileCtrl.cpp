@@ -77,13 +77,11 @@ class TFileListBox::ItemDelegate : public ListDelegate {
 
 // --- drive box -------------------------------------------------------------------------------
 
-TDriveComboBox::TDriveComboBox(TComponent* owner) : TWinControl(owner), combo_(new QComboBox)
+TDriveComboBox::TDriveComboBox(TComponent* owner) : TCustomComboBox(owner), combo_(new QComboBox)
 {
     combo_->setEditable(false);
     combo_->setFocusPolicy(Qt::StrongFocus);
     SetWidget(combo_);
-    SetColor(clWindow);
-    SetParentColor(false);
     drive_ = DriveOf(CurrentFolder()).toLower();
     QObject::connect(combo_, &QComboBox::activated, [this](int index) { CallGuarded([&] { Pick(index); }); });
 }
@@ -164,12 +162,12 @@ bool TDriveComboBox::WidgetEvent(QObject* target, QEvent* event)
 {
     if (target == combo_ && event->type() == QEvent::Show && !created_)
         CreateWnd();
-    return TWinControl::WidgetEvent(target, event);
+    return TCustomComboBox::WidgetEvent(target, event);
 }
 
 void TDriveComboBox::FontChanged()
 {
-    TWinControl::FontChanged();
+    TCustomComboBox::FontChanged();
     if (!created_)
         return;
     // the font is part of the system window, which is made anew with the list
@@ -182,7 +180,7 @@ void TDriveComboBox::FontChanged()
 // --- folder list -----------------------------------------------------------------------------
 
 TDirectoryListBox::TDirectoryListBox(TComponent* owner)
-    : TWinControl(owner), list_(new QListWidget), delegate_(new ItemDelegate(list_)), directory_(CurrentFolder())
+    : TFieldControl(owner), list_(new QListWidget), delegate_(new ItemDelegate(list_)), directory_(CurrentFolder())
 {
     list_->setFocusPolicy(Qt::StrongFocus);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -190,8 +188,6 @@ TDirectoryListBox::TDirectoryListBox(TComponent* owner)
     list_->setUniformItemSizes(true);
     list_->setItemDelegate(delegate_);
     SetWidget(list_);
-    SetColor(clWindow);
-    SetParentColor(false);
 }
 
 QChar TDirectoryListBox::Drive() const
@@ -299,13 +295,13 @@ bool TDirectoryListBox::WidgetEvent(QObject* target, QEvent* event)
             Enter(at.row());
         return true;
     }
-    return TWinControl::WidgetEvent(target, event);
+    return TFieldControl::WidgetEvent(target, event);
 }
 
 // --- file list -------------------------------------------------------------------------------
 
 TFileListBox::TFileListBox(TComponent* owner)
-    : TWinControl(owner), view_(new QListView), model_(new QStringListModel(view_)), delegate_(new ItemDelegate(view_)),
+    : TFieldControl(owner), view_(new QListView), model_(new QStringListModel(view_)), delegate_(new ItemDelegate(view_)),
       directory_(CurrentFolder())
 {
     view_->setFocusPolicy(Qt::StrongFocus);
@@ -315,8 +311,6 @@ TFileListBox::TFileListBox(TComponent* owner)
     view_->setUniformItemSizes(true);
     view_->setItemDelegate(delegate_);
     SetWidget(view_);
-    SetColor(clWindow);
-    SetParentColor(false);
     QObject::connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, [this] {
         if (!filling_)
             CallGuarded([this] { Change(); });
@@ -428,18 +422,16 @@ bool TFileListBox::WidgetEvent(QObject* target, QEvent* event)
     } else if (target == view_->viewport() && event->type() == QEvent::MouseButtonDblClick && OnDblClick) {
         OnDblClick(this);
     }
-    return TWinControl::WidgetEvent(target, event);
+    return TFieldControl::WidgetEvent(target, event);
 }
 
 // --- filter box ------------------------------------------------------------------------------
 
-TFilterComboBox::TFilterComboBox(TComponent* owner) : TWinControl(owner), combo_(new QComboBox)
+TFilterComboBox::TFilterComboBox(TComponent* owner) : TCustomComboBox(owner), combo_(new QComboBox)
 {
     combo_->setEditable(false);
     combo_->setFocusPolicy(Qt::StrongFocus);
     SetWidget(combo_);
-    SetColor(clWindow);
-    SetParentColor(false);
     QObject::connect(combo_, &QComboBox::activated, [this] {
         CallGuarded([this] {
             if (OnChange)

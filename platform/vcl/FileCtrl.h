@@ -5,7 +5,7 @@
 // user action (a pick, an entry, a selection) run as one chain: a failure anywhere in it, an I/O
 // error of a folder that cannot be entered for instance, ends the whole chain and goes to the
 // Error box, and the lists keep what they showed. Paths use "/".
-#include "vcl/Controls.h"
+#include "vcl/StdCtrls.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -14,7 +14,6 @@ class QComboBox;
 class QListView;
 class QListWidget;
 class QStringListModel;
-class TEdit;
 class TDirectoryListBox;
 
 // Lists the drives as "c: [label]" (the letter in lower case; network drives "c: share", removable
@@ -22,7 +21,7 @@ class TDirectoryListBox;
 // ignored; else a linked folder list is told to change drive, then OnChange), and raises OnChange
 // once more. A change of font re-creates the list: filled again, OnChange, and the linked folder
 // list told the drive again.
-class TDriveComboBox : public TWinControl {
+class TDriveComboBox : public TCustomComboBox {
 public:
     explicit TDriveComboBox(TComponent* owner);
     QString ClassName() const override { return QStringLiteral("TDriveComboBox"); }
@@ -38,8 +37,6 @@ public:
     TNotifyEvent OnChange;
 
 protected:
-    TColor DefaultColor() const override { return clWindow; }
-    QList<QPalette::ColorRole> BackgroundRoles() const override { return {QPalette::Base, QPalette::Button}; }
     bool WidgetEvent(QObject* target, QEvent* event) override;
     void FontChanged() override;
 
@@ -59,7 +56,7 @@ private:
 
 // The current folder's path from its drive's root, one level per entry, then its subfolders
 // sorted by name. A click only selects; a double-click or Enter enters the entry's folder.
-class TDirectoryListBox : public TWinControl {
+class TDirectoryListBox : public TFieldControl {
 public:
     explicit TDirectoryListBox(TComponent* owner);
     QString ClassName() const override { return QStringLiteral("TDirectoryListBox"); }
@@ -81,9 +78,6 @@ public:
     TNotifyEvent OnChange;
 
 protected:
-    TColor DefaultColor() const override { return clWindow; }
-    QList<QPalette::ColorRole> BackgroundRoles() const override { return {QPalette::Base}; }
-    bool FillsBackground() const override { return false; }
     bool WidgetEvent(QObject* target, QEvent* event) override;
 
 private:
@@ -101,7 +95,7 @@ private:
 // folder the process's current folder, fills the list with no entry selected and raises the
 // change; a change of selection by the user raises it too. A linked file-name field receives the
 // selected name, or the mask, with its whole text selected, before OnChange runs.
-class TFileListBox : public TWinControl {
+class TFileListBox : public TFieldControl {
 public:
     explicit TFileListBox(TComponent* owner);
     QString ClassName() const override { return QStringLiteral("TFileListBox"); }
@@ -130,9 +124,6 @@ public:
     TNotifyEvent OnDblClick;
 
 protected:
-    TColor DefaultColor() const override { return clWindow; }
-    QList<QPalette::ColorRole> BackgroundRoles() const override { return {QPalette::Base}; }
-    bool FillsBackground() const override { return false; }
     bool WidgetEvent(QObject* target, QEvent* event) override;
 
 private:
@@ -154,7 +145,7 @@ private:
 
 // A drop-down list of the descriptions of its Filter ("description|mask|..."), the first one
 // selected from the start. A pick by the user raises OnChange twice.
-class TFilterComboBox : public TWinControl {
+class TFilterComboBox : public TCustomComboBox {
 public:
     explicit TFilterComboBox(TComponent* owner);
     QString ClassName() const override { return QStringLiteral("TFilterComboBox"); }
@@ -168,10 +159,6 @@ public:
     QComboBox* Combo() const { return combo_; }
 
     TNotifyEvent OnChange;
-
-protected:
-    TColor DefaultColor() const override { return clWindow; }
-    QList<QPalette::ColorRole> BackgroundRoles() const override { return {QPalette::Base, QPalette::Button}; }
 
 private:
     QComboBox* combo_;

@@ -69,7 +69,7 @@ private:
 };
 
 TRichEdit::TRichEdit(TComponent* owner)
-    : TWinControl(owner), edit_(new QTextEdit), lines_(std::make_unique<RichEditLines>(this))
+    : TCustomMemo(owner, std::make_unique<RichEditLines>(this)), edit_(new QTextEdit)
 {
     edit_->setFocusPolicy(Qt::StrongFocus);
     edit_->setTabChangesFocus(true);
@@ -80,22 +80,7 @@ TRichEdit::TRichEdit(TComponent* owner)
     edit_->document()->setDocumentMargin(1);
     edit_->document()->setDocumentLayout(new RichTextLayout(edit_->document()));
     SetWidget(edit_);
-    SetColor(clWindow);
-    SetParentColor(false);
-    QObject::connect(edit_->document(), &QTextDocument::contentsChanged, [this] { lines_->Invalidate(); });
-}
-
-TRichEdit::~TRichEdit() = default;
-
-void TRichEdit::FontChanged()
-{
-    TWinControl::FontChanged();
-    lines_->Invalidate();
-}
-
-TStrings* TRichEdit::Lines() const
-{
-    return lines_.get();
+    QObject::connect(edit_->document(), &QTextDocument::contentsChanged, [this] { LinesChanged(); });
 }
 
 // Hidden text sits in the document as object characters that nothing shows; nor do we.
@@ -104,32 +89,13 @@ QString TRichEdit::PlainText() const
     return edit_->toPlainText().remove(QChar::ObjectReplacementCharacter);
 }
 
-QString TRichEdit::Text() const
+void TRichEdit::ReplaceText(const QString& text)
 {
-    QString t = PlainText();
-    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return t;
+    edit_->setPlainText(text);
 }
 
-void TRichEdit::SetText(const QString& text)
+void TRichEdit::ApplyWordWrap(bool v)
 {
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    edit_->setPlainText(t);
-}
-
-void TRichEdit::SetScrollBars(TScrollStyle style)
-{
-    edit_->setVerticalScrollBarPolicy(style == ssVertical || style == ssBoth ? Qt::ScrollBarAlwaysOn
-                                                                             : Qt::ScrollBarAlwaysOff);
-    edit_->setHorizontalScrollBarPolicy(style == ssHorizontal || style == ssBoth ? Qt::ScrollBarAlwaysOn
-                                                                                 : Qt::ScrollBarAlwaysOff);
-}
-
-void TRichEdit::SetWordWrap(bool v)
-{
-    wordWrap_ = v;
     edit_->setLineWrapMode(v ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
 }
 

@@ -106,12 +106,17 @@ void TButton::ApplyCaption()
     button_->setText(Caption());
 }
 
-TEdit::TEdit(TComponent* owner) : TWinControl(owner), edit_(new QLineEdit)
+void TFieldControl::SetWidget(QWidget* widget)
+{
+    TWinControl::SetWidget(widget);
+    SetColor(clWindow);
+    SetParentColor(false);
+}
+
+TEdit::TEdit(TComponent* owner) : TFieldControl(owner), edit_(new QLineEdit)
 {
     edit_->setFocusPolicy(Qt::StrongFocus);
     SetWidget(edit_);
-    SetColor(clWindow);
-    SetParentColor(false);
 }
 
 void TEdit::SetText(const QString& text)
@@ -211,7 +216,56 @@ private:
     TMemo* memo_;
 };
 
-TMemo::TMemo(TComponent* owner) : TWinControl(owner), edit_(new QPlainTextEdit), lines_(std::make_unique<MemoLines>(this))
+TCustomMemo::TCustomMemo(TComponent* owner, std::unique_ptr<TDisplayedLines> lines)
+    : TFieldControl(owner), lines_(std::move(lines))
+{
+}
+
+TCustomMemo::~TCustomMemo() = default;
+
+QAbstractScrollArea* TCustomMemo::ScrollArea() const
+{
+    return static_cast<QAbstractScrollArea*>(Widget());
+}
+
+void TCustomMemo::FontChanged()
+{
+    TFieldControl::FontChanged();
+    LinesChanged();
+}
+
+QString TCustomMemo::Text() const
+{
+    QString t = PlainText();
+    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return t;
+}
+
+void TCustomMemo::SetText(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    ReplaceText(t);
+}
+
+void TCustomMemo::SetScrollBars(TScrollStyle style)
+{
+    QAbstractScrollArea* area = ScrollArea();
+    area->setVerticalScrollBarPolicy(style == ssVertical || style == ssBoth ? Qt::ScrollBarAlwaysOn
+                                                                            : Qt::ScrollBarAlwaysOff);
+    area->setHorizontalScrollBarPolicy(style == ssHorizontal || style == ssBoth ? Qt::ScrollBarAlwaysOn
+                                                                                : Qt::ScrollBarAlwaysOff);
+}
+
+void TCustomMemo::SetWordWrap(bool v)
+{
+    wordWrap_ = v;
+    ApplyWordWrap(v);
+    LinesChanged();
+}
+
+TMemo::TMemo(TComponent* owner) : TCustomMemo(owner, std::make_unique<MemoLines>(this)), edit_(new QPlainTextEdit)
 {
     edit_->setFocusPolicy(Qt::StrongFocus);
     edit_->setTabChangesFocus(true);
@@ -219,27 +273,12 @@ TMemo::TMemo(TComponent* owner) : TWinControl(owner), edit_(new QPlainTextEdit),
     edit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     edit_->document()->setDocumentMargin(1);
     SetWidget(edit_);
-    SetColor(clWindow);
-    SetParentColor(false);
     QObject::connect(edit_->document(), &QTextDocument::contentsChange,
                      [this](int position, int, int added) {
-                         lines_->Invalidate();
+                         LinesChanged();
                          if (!loading_ && added > 0)
                              FilterToCodePage(position, added);
                      });
-}
-
-TMemo::~TMemo() = default;
-
-void TMemo::FontChanged()
-{
-    TWinControl::FontChanged();
-    lines_->Invalidate();
-}
-
-TStrings* TMemo::Lines() const
-{
-    return lines_.get();
 }
 
 void TMemo::LoadBytes(const QByteArray& bytes)
@@ -342,36 +381,16 @@ void TMemo::SetPlainText(const QString& text)
     loading_ = false;
 }
 
-QString TMemo::Text() const
+void TMemo::ReplaceText(const QString& text)
 {
-    QString t = PlainText();
-    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return t;
-}
-
-void TMemo::SetText(const QString& text)
-{
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (t == PlainText())
+    if (text == PlainText())
         return;
-    SetPlainText(t);
+    SetPlainText(text);
 }
 
-void TMemo::SetScrollBars(TScrollStyle style)
+void TMemo::ApplyWordWrap(bool v)
 {
-    edit_->setVerticalScrollBarPolicy(style == ssVertical || style == ssBoth ? Qt::ScrollBarAlwaysOn
-                                                                             : Qt::ScrollBarAlwaysOff);
-    edit_->setHorizontalScrollBarPolicy(style == ssHorizontal || style == ssBoth ? Qt::ScrollBarAlwaysOn
-                                                                                 : Qt::ScrollBarAlwaysOff);
-}
-
-void TMemo::SetWordWrap(bool v)
-{
-    wordWrap_ = v;
     edit_->setLineWrapMode(v ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    lines_->Invalidate();
 }
 
 void TMemo::SetWantTabs(bool v)
@@ -386,10 +405,11 @@ QStringList TMemo::DisplayLines() const
     const qreal margin = doc->documentMargin();
     const qreal width = edit_->viewport()->width() - 2 * margin;
     QTextOption option = doc->defaultTextOption();
-    option.setWrapMode(wordWrap_ ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    const bool wrap = WordWrap();
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         const QString text = b.text();
-        if (!wordWrap_ || text.isEmpty()) {
+        if (!wrap || text.isEmpty()) {
             out << text.split(QChar::LineSeparator);
             continue;
         }

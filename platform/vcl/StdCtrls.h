@@ -1,5 +1,6 @@
 #pragma once
-// Labels, static text, buttons, edit boxes, memos and group boxes.
+// Labels, static text, buttons, edit boxes, memos and group boxes, and what the fields, areas and
+// lists of the layer share.
 #include "vcl/Controls.h"
 
 #include <QLabel>
@@ -7,8 +8,29 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QGroupBox>
+#include <memory>
 
 class TMemo;
+
+// A control on the window colour of its own, whatever its parent's: edit fields, text areas, lists
+// and drop-down lists.
+class TFieldControl : public TWinControl {
+protected:
+    using TWinControl::TWinControl;
+    // Hides TControl's: the widget starts on the window colour, not following its parent.
+    void SetWidget(QWidget* widget);
+    TColor DefaultColor() const override { return clWindow; }
+    QList<QPalette::ColorRole> BackgroundRoles() const override { return {QPalette::Base}; }
+    bool FillsBackground() const override { return false; }
+};
+
+// The look of a drop-down list: its button takes the colour too, and it fills its own background.
+class TCustomComboBox : public TFieldControl {
+protected:
+    using TFieldControl::TFieldControl;
+    QList<QPalette::ColorRole> BackgroundRoles() const override { return {QPalette::Base, QPalette::Button}; }
+    bool FillsBackground() const override { return true; }
+};
 
 class TLabel : public TControl {
 public:
@@ -61,7 +83,7 @@ private:
     QPushButton* button_;
 };
 
-class TEdit : public TWinControl {
+class TEdit : public TFieldControl {
 public:
     explicit TEdit(TComponent* owner);
     QString ClassName() const override { return QStringLiteral("TEdit"); }
@@ -70,11 +92,6 @@ public:
     void SelectAll() { edit_->selectAll(); }
     QString SelText() const { return edit_->selectedText(); }
     QLineEdit* LineEdit() const { return edit_; }
-
-protected:
-    TColor DefaultColor() const override { return clWindow; }
-    QList<QPalette::ColorRole> BackgroundRoles() const override { return {QPalette::Base}; }
-    bool FillsBackground() const override { return false; }
 
 private:
     QLineEdit* edit_;
@@ -114,43 +131,62 @@ private:
     mutable bool valid_ = false;
 };
 
-class TMemo : public TWinControl {
+// What the memo and the rich-text area share: lines as shown, kept until the text, the font or the
+// wrapping changes; the text with CR LF between lines; scroll bars; word wrap.
+class TCustomMemo : public TFieldControl {
 public:
-    explicit TMemo(TComponent* owner);
-    ~TMemo() override;
-    QString ClassName() const override { return QStringLiteral("TMemo"); }
+    ~TCustomMemo() override;
 
-    TStrings* Lines() const;
+    TStrings* Lines() const { return lines_.get(); }
     // Text with CR LF between lines, as the platform reads it.
     QString Text() const;
     void SetText(const QString& text);
+    // The text with '\n' between lines.
+    virtual QString PlainText() const = 0;
     void SetScrollBars(TScrollStyle style);
-    void SetWordWrap(bool v);
     bool WordWrap() const { return wordWrap_; }
+    void SetWordWrap(bool v);
+    // The lines as the area shows them at its current width.
+    virtual QStringList DisplayLines() const = 0;
+
+protected:
+    TCustomMemo(TComponent* owner, std::unique_ptr<TDisplayedLines> lines);
+    // Takes the text that SetText was given, line ends made '\n'.
+    virtual void ReplaceText(const QString& text) = 0;
+    virtual void ApplyWordWrap(bool v) = 0;
+    void FontChanged() override;
+    void LinesChanged() { lines_->Invalidate(); }
+
+private:
+    QAbstractScrollArea* ScrollArea() const;
+    std::unique_ptr<TDisplayedLines> lines_;
+    bool wordWrap_ = true;
+};
+
+class TMemo : public TCustomMemo {
+public:
+    explicit TMemo(TComponent* owner);
+    QString ClassName() const override { return QStringLiteral("TMemo"); }
+
     void SetWantTabs(bool v);
     QPlainTextEdit* Editor() const { return edit_; }
 
-    // The memo's text with '\n' between lines, and its replacement without conversion.
-    QString PlainText() const;
+    QString PlainText() const override;
+    // Replaces the text as given, without conversion.
     void SetPlainText(const QString& text);
-    // The lines as the memo shows them at its current width.
-    QStringList DisplayLines() const;
+    QStringList DisplayLines() const override;
     // The line of the text (not of the display) the caret is on, from 0.
     int CaretLine() const;
 
 protected:
-    TColor DefaultColor() const override { return clWindow; }
-    QList<QPalette::ColorRole> BackgroundRoles() const override { return {QPalette::Base}; }
-    bool FillsBackground() const override { return false; }
-    void FontChanged() override;
+    void ReplaceText(const QString& text) override;
+    void ApplyWordWrap(bool v) override;
 
 private:
     class MemoLines;
     void LoadBytes(const QByteArray& bytes);
     void FilterToCodePage(int position, int added);
     QPlainTextEdit* edit_;
-    std::unique_ptr<MemoLines> lines_;
-    bool wordWrap_ = true;
     bool loading_ = false;
 };
 

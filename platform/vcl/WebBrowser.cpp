@@ -3,12 +3,10 @@
 #include "system/SysUtils.h"
 #include "web/WebView.h"
 
-TWebBrowser::TWebBrowser(TComponent* owner) : TWinControl(owner), view_(new web::WebView)
+TWebBrowser::TWebBrowser(TComponent* owner) : TFieldControl(owner), view_(new web::WebView)
 {
     view_->setFocusPolicy(Qt::StrongFocus);
     SetWidget(view_);
-    SetColor(clWindow);
-    SetParentColor(false);
 }
 
 void TWebBrowser::Navigate(const QString& url)

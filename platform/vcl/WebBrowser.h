@@ -1,11 +1,11 @@
 #pragma once
-#include "vcl/Controls.h"
+#include "vcl/StdCtrls.h"
 
 namespace web { class WebView; }
 
 // The web-browser control. Navigate returns at once; the page arrives by itself. A request the
 // control refuses raises EOleError.
-class TWebBrowser : public TWinControl {
+class TWebBrowser : public TFieldControl {
 public:
     explicit TWebBrowser(TComponent* owner);
     QString ClassName() const override { return QStringLiteral("TWebBrowser"); }
@@ -13,8 +13,7 @@ public:
     web::WebView* View() const { return view_; }
 
 protected:
-    TColor DefaultColor() const override { return clWindow; }
-    QList<QPalette::ColorRole> BackgroundRoles() const override { return {QPalette::Base}; }
+    bool FillsBackground() const override { return true; }
 
 private:
     web::WebView* view_;

@@ -1,6 +1,7 @@
 #include "richedit/DocumentBuilder.h"
 
 #include "richedit/Formats.h"
+#include "text/TextLines.h"
 #include "text/Cp1252.h"
 
 #include <QTextDocument>
@@ -444,7 +445,7 @@ void DocumentBuilder::commitParagraph()
     pendingParagraph_ = false;
     settleBlock(pendingPara_);
     const RunStyle style = shownStyle();
-    if (group_ && groupedEnds_ < kParagraphsPerBlock - 1 && para_ == blockPara_) {
+    if (group_ && groupedEnds_ < text::GroupedLines - 1 && para_ == blockPara_) {
         // into the run, so that a block's paragraphs go in at once
         if (!(style == runStyle_) || run_.empty()) {
             flushRun();

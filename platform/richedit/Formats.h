@@ -56,12 +56,10 @@ bool isHiddenMarker(const QTextFormat& f);
 // no ';', which would end the name.
 QString cleanFontName(QString name);
 
-// A long text is held several paragraphs to a block, parted inside it by U+2028 in a format
-// that carries this property: each of them is a paragraph end of the text, and is written so.
-// Qt's document spends far more per block than per character.
+// A long text is held several paragraphs to a block (see text::GroupedLines), parted inside it
+// by U+2028 in a format that carries this property: each of them is a paragraph end of the text,
+// and is written so.
 inline constexpr int kParagraphEndsProperty = QTextFormat::UserProperty + 7;
-inline constexpr qsizetype kGroupParagraphsAbove = 65536;
-inline constexpr int kParagraphsPerBlock = 32;
 
 // Each of our format properties needs an id of its own: two that share one read each other's values.
 static_assert([] {

@@ -1,6 +1,7 @@
 #include "richedit/Rtf.h"
 
 #include "richedit/Formats.h"
+#include "text/TextLines.h"
 #include "text/Cp1252.h"
 
 #include <QTextCursor>
@@ -30,11 +31,11 @@ void ReadPlainText(const QByteArray& data, QTextDocument& doc, const DefaultForm
     text.resize(j);
 
     QTextCharFormat format = detail::toCharFormat(detail::styleOf(def));
-    if (const qsizetype ends = text.count(u'\n'); ends > detail::kGroupParagraphsAbove) {
+    if (const qsizetype ends = text.count(u'\n'); ends > text::GroupLinesAbove) {
         format.setProperty(detail::kParagraphEndsProperty, true);
         qsizetype seen = 0;
         for (qsizetype i = 0; i < text.size(); ++i)
-            if (chars[i] == u'\n' && ++seen % detail::kParagraphsPerBlock != 0)
+            if (chars[i] == u'\n' && ++seen % text::GroupedLines != 0)
                 chars[i] = QChar::LineSeparator;
     }
     const bool undo = doc.isUndoRedoEnabled();

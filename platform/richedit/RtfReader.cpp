@@ -3,6 +3,7 @@
 #include "richedit/CodePages.h"
 #include "richedit/DocumentBuilder.h"
 #include "richedit/Formats.h"
+#include "text/TextLines.h"
 #include "richedit/RtfProps.h"
 #include "richedit/RtfWords.h"
 
@@ -76,7 +77,7 @@ public:
     // begin is the opening brace, rtf the control word that follows it after any white space.
     Reader(const char* begin, const char* rtf, const char* end, QTextDocument& doc, const DefaultFormat& def)
         : p_(begin), rtf_(rtf), end_(end),
-          builder_(doc, def, tables_, cur_.chr, cur_.para, paragraphMarks(begin, end) > detail::kGroupParagraphsAbove)
+          builder_(doc, def, tables_, cur_.chr, cur_.para, paragraphMarks(begin, end) > text::GroupLinesAbove)
     {
     }
 

@@ -11,6 +11,11 @@ namespace text {
 // The most characters an area's text may hold, counted with CR LF between lines.
 inline constexpr qsizetype MemoCapacity = qsizetype(256) * 1024 * 1024;
 
+// A text of more lines than this is held GroupedLines lines to one of the editor's blocks,
+// parted inside it by U+2028: Qt's document spends far more per block than per character.
+inline constexpr qsizetype GroupLinesAbove = 65536;
+inline constexpr int GroupedLines = 32;
+
 // How many line-end bytes a text holds: every CR, every LF, and the CR LF pairs among them.
 struct LineEnds {
     qsizetype cr = 0, lf = 0, crlf = 0;

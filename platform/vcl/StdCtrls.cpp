@@ -129,12 +129,9 @@ void TEdit::SetText(const QString& text)
 
 namespace {
 
-// A text of many lines is held several lines to one of the editor's paragraphs, parted inside it
-// by U+2028: the editor spends far more per paragraph than per character, and some of its passes
-// (finding the widest line after an edit, a new width) visit every paragraph. What is shown,
-// typed, copied and saved stays the same.
-constexpr qsizetype kGroupLinesAbove = 65536;
-constexpr int kLinesPerParagraph = 32;
+// A text of many lines is held several lines to one of the editor's paragraphs (see
+// text::GroupedLines): some of the editor's passes (finding the widest line after an edit, a new
+// width) visit every paragraph. What is shown, typed, copied and saved stays the same.
 // Files are decoded a slice at a time into the editor, so that their text is held only once.
 constexpr qsizetype kSliceBytes = qsizetype(1) << 20;
 
@@ -297,7 +294,7 @@ void TMemo::LoadBytes(const QByteArray& bytes)
         return;
 
     const qsizetype lineEnds = ends.cr + ends.lf - ends.crlf;
-    const bool grouped = lineEnds > kGroupLinesAbove;
+    const bool grouped = lineEnds > text::GroupLinesAbove;
     const bool undo = doc->isUndoRedoEnabled();
     const Raised loading(loading_);
     doc->setUndoRedoEnabled(false);
@@ -313,7 +310,7 @@ void TMemo::LoadBytes(const QByteArray& bytes)
         if (grouped) {
             // the last line end always parts paragraphs, so that no paragraph ends in U+2028
             for (qsizetype i = part.indexOf(u'\n'); i >= 0; i = part.indexOf(u'\n', i + 1))
-                if (++seen % kLinesPerParagraph != 0 && seen != lineEnds)
+                if (++seen % text::GroupedLines != 0 && seen != lineEnds)
                     part[i] = QChar::LineSeparator;
         }
         cursor.insertText(part);

@@ -8,7 +8,8 @@ namespace {
 QStringList Memo1Lines()
 {
     return {
-        QStringLiteral("Corvello has many built-in functions to work in the best possible way. The program is optimized for Intel"),
+        QStringLiteral("Corvello has many built-in functions to work in the best possible way. The program is "
+                       "optimized for Intel"),
         QStringLiteral("Pentium II and above. If you use a Intel Pentium MMX thats ok."),
         QString(),
         QStringLiteral("The first you see when Corvello is started may just be the color. I added a new \"look\""),
@@ -58,9 +59,16 @@ void TForm11::CreateComponents()
     SetPosition(poScreenCenter);
 
     Describe(Image1, this, this, "Image1").Bounds(184, 8, 305, 81).Picture(":/filetool/description-banner.jpg");
-    Describe(Memo1, this, this, "Memo1").Bounds(56, 112, 585, 305).Color(clMoneyGreen).TabOrder(0)
-        .ScrollBars(ssVertical).Lines(Memo1Lines());
-    Describe(SpeedButton1, this, this, "SpeedButton1").Bounds(224, 424, 233, 25).Caption("Close this window").Flat(true)
+    Describe(Memo1, this, this, "Memo1")
+        .Bounds(56, 112, 585, 305)
+        .Color(clMoneyGreen)
+        .TabOrder(0)
+        .ScrollBars(ssVertical)
+        .Lines(Memo1Lines());
+    Describe(SpeedButton1, this, this, "SpeedButton1")
+        .Bounds(224, 424, 233, 25)
+        .Caption("Close this window")
+        .Flat(true)
         .OnClick({this, &TForm11::SpeedButton1Click});
 
     SetOuterSize(696, 480);

@@ -165,10 +165,22 @@ void TForm7::ApplyScheme(TColor window, TColor font, TColor fields, TColor panel
     Panel1->SetColor(panel);
 }
 
-void TForm7::SpeedButton1Click(TObject*) { ApplyScheme(clSkyBlue, clDefault, clWhite, clSkyBlue); }
-void TForm7::SpeedButton2Click(TObject*) { ApplyScheme(clBlue, clBlack, clWhite, clSilver); }
-void TForm7::SpeedButton3Click(TObject*) { ApplyScheme(clGreen, clNavy, clWhite, clSilver); }
-void TForm7::SpeedButton4Click(TObject*) { ApplyScheme(clMaroon, clYellow, clGray, clSilver); }
+void TForm7::SpeedButton1Click(TObject*)
+{
+    ApplyScheme(clSkyBlue, clDefault, clWhite, clSkyBlue);
+}
+void TForm7::SpeedButton2Click(TObject*)
+{
+    ApplyScheme(clBlue, clBlack, clWhite, clSilver);
+}
+void TForm7::SpeedButton3Click(TObject*)
+{
+    ApplyScheme(clGreen, clNavy, clWhite, clSilver);
+}
+void TForm7::SpeedButton4Click(TObject*)
+{
+    ApplyScheme(clMaroon, clYellow, clGray, clSilver);
+}
 
 void TForm7::ColorBox1Change(TObject*)
 {

@@ -79,9 +79,18 @@ void TForm1::SaveWriteArea()
         Memo1->Lines()->SaveToFile(SaveDialog1->FileName());
 }
 
-void TForm1::Save1Click(TObject*) { SaveWriteArea(); }
-void TForm1::SaveAs1Click(TObject*) { SaveWriteArea(); }
-void TForm1::SaveAs2Click(TObject*) { SaveWriteArea(); }
+void TForm1::Save1Click(TObject*)
+{
+    SaveWriteArea();
+}
+void TForm1::SaveAs1Click(TObject*)
+{
+    SaveWriteArea();
+}
+void TForm1::SaveAs2Click(TObject*)
+{
+    SaveWriteArea();
+}
 
 void TForm1::PrintWriteArea()
 {
@@ -89,11 +98,26 @@ void TForm1::PrintWriteArea()
         PrintLines(*Memo1->Lines(), *Memo1->Font());
 }
 
-void TForm1::Print1Click(TObject*) { PrintWriteArea(); }
-void TForm1::Print2Click(TObject*) { PrintWriteArea(); }
-void TForm1::PrintSetup1Click(TObject*) { PrinterSetupDialog1->Execute(); }
-void TForm1::PrintSetup2Click(TObject*) { PrinterSetupDialog1->Execute(); }
-void TForm1::PageSetup1Click(TObject*) { PageSetupDialog1->Execute(); }
+void TForm1::Print1Click(TObject*)
+{
+    PrintWriteArea();
+}
+void TForm1::Print2Click(TObject*)
+{
+    PrintWriteArea();
+}
+void TForm1::PrintSetup1Click(TObject*)
+{
+    PrinterSetupDialog1->Execute();
+}
+void TForm1::PrintSetup2Click(TObject*)
+{
+    PrinterSetupDialog1->Execute();
+}
+void TForm1::PageSetup1Click(TObject*)
+{
+    PageSetupDialog1->Execute();
+}
 
 void TForm1::ShowNoteWindow(const QString& title)
 {
@@ -102,11 +126,26 @@ void TForm1::ShowNoteWindow(const QString& title)
     Form2->SetCaption(title);
 }
 
-void TForm1::SpeedButton2Click(TObject*) { ShowNoteWindow(QStringLiteral("Add Formulas")); }
-void TForm1::SpeedButton3Click(TObject*) { ShowNoteWindow(QStringLiteral("Add Spell")); }
-void TForm1::SpeedButton4Click(TObject*) { ShowNoteWindow(QStringLiteral("Add Herb")); }
-void TForm1::SpeedButton5Click(TObject*) { ShowNoteWindow(QStringLiteral("Add Note")); }
-void TForm1::SpeedButton6Click(TObject*) { ShowNoteWindow(QStringLiteral("Add Oil")); }
+void TForm1::SpeedButton2Click(TObject*)
+{
+    ShowNoteWindow(QStringLiteral("Add Formulas"));
+}
+void TForm1::SpeedButton3Click(TObject*)
+{
+    ShowNoteWindow(QStringLiteral("Add Spell"));
+}
+void TForm1::SpeedButton4Click(TObject*)
+{
+    ShowNoteWindow(QStringLiteral("Add Herb"));
+}
+void TForm1::SpeedButton5Click(TObject*)
+{
+    ShowNoteWindow(QStringLiteral("Add Note"));
+}
+void TForm1::SpeedButton6Click(TObject*)
+{
+    ShowNoteWindow(QStringLiteral("Add Oil"));
+}
 
 void TForm1::SpeedButton7Click(TObject*)
 {

@@ -5,8 +5,8 @@
 #include "vcl/Dialogs.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
-#include "vcl/Menus.h"
 #include "vcl/MPlayer.h"
+#include "vcl/Menus.h"
 #include "vcl/PrintDialogs.h"
 #include "vcl/StdCtrls.h"
 

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -24,7 +26,9 @@ const QString& bigFolder()
     static const bool filled = [] {
         for (int i = 0; i < fileCount; ++i) {
             const QByteArray name = QFile::encodeName(dir.path()) + "/Letter" + QByteArray::number(i) +
-                                    (i % 3 == 0 ? ".rtf" : i % 2 ? ".TXT" : ".txt");
+                (i % 3 == 0  ? ".rtf"
+                     : i % 2 ? ".TXT"
+                             : ".txt");
             const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
             if (fd < 0)
                 return false;
@@ -44,8 +48,14 @@ void ListFolder(benchmark::State& state, const QString& mask)
     state.SetItemsProcessed(state.iterations() * fileCount);
 }
 
-void ListFilesAll(benchmark::State& state) { ListFolder(state, QStringLiteral("*.*")); }
-void ListFilesTxt(benchmark::State& state) { ListFolder(state, QStringLiteral("*.Txt")); }
+void ListFilesAll(benchmark::State& state)
+{
+    ListFolder(state, QStringLiteral("*.*"));
+}
+void ListFilesTxt(benchmark::State& state)
+{
+    ListFolder(state, QStringLiteral("*.Txt"));
+}
 BENCHMARK(ListFilesAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ListFilesTxt)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -62,8 +72,14 @@ void ReadIntoFileList(benchmark::State& state, const QString& mask)
     state.SetItemsProcessed(state.iterations() * fileCount);
 }
 
-void FileListBoxAll(benchmark::State& state) { ReadIntoFileList(state, QStringLiteral("*.*")); }
-void FileListBoxTxt(benchmark::State& state) { ReadIntoFileList(state, QStringLiteral("*.Txt")); }
+void FileListBoxAll(benchmark::State& state)
+{
+    ReadIntoFileList(state, QStringLiteral("*.*"));
+}
+void FileListBoxTxt(benchmark::State& state)
+{
+    ReadIntoFileList(state, QStringLiteral("*.Txt"));
+}
 BENCHMARK(FileListBoxAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FileListBoxTxt)->Unit(benchmark::kMillisecond)->UseRealTime();
 

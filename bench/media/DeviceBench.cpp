@@ -40,8 +40,14 @@ void openUntilReady(benchmark::State& state, const QString& file)
     }
 }
 
-void BM_OpenWav(benchmark::State& state) { openUntilReady(state, files().wav); }
-void BM_OpenMp3(benchmark::State& state) { openUntilReady(state, files().mp3); }
+void BM_OpenWav(benchmark::State& state)
+{
+    openUntilReady(state, files().wav);
+}
+void BM_OpenMp3(benchmark::State& state)
+{
+    openUntilReady(state, files().mp3);
+}
 
 // One iteration is one second of playback with the event loop idle; the counter is the GUI
 // thread's CPU time per second of playback.
@@ -63,8 +69,14 @@ void guiCpuWhilePlaying(benchmark::State& state, const QString& file)
     state.counters["gui_cpu_ms_per_s"] = benchmark::Counter(cpu * 1000 / double(state.iterations()));
 }
 
-void BM_GuiCpuPlayingWav(benchmark::State& state) { guiCpuWhilePlaying(state, files().wav); }
-void BM_GuiCpuPlayingMp3(benchmark::State& state) { guiCpuWhilePlaying(state, files().mp3); }
+void BM_GuiCpuPlayingWav(benchmark::State& state)
+{
+    guiCpuWhilePlaying(state, files().wav);
+}
+void BM_GuiCpuPlayingMp3(benchmark::State& state)
+{
+    guiCpuWhilePlaying(state, files().mp3);
+}
 
 }  // namespace
 

@@ -79,8 +79,8 @@ public:
     ~PauseStart() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject* target, QEvent* event) override
     {
-        if (!seen && event->type() == QEvent::Paint && target->isWidgetType()
-            && dynamic_cast<TProgressBar*>(TControl::FromWidget(static_cast<QWidget*>(target)))) {
+        if (!seen && event->type() == QEvent::Paint && target->isWidgetType() &&
+            dynamic_cast<TProgressBar*>(TControl::FromWidget(static_cast<QWidget*>(target)))) {
             seen = true;
             at = Clock::now();
         }
@@ -123,8 +123,14 @@ void openMusicFiles(benchmark::State& state, const QString& file)
     }
 }
 
-void BM_OpenMusicFilesWav(benchmark::State& state) { openMusicFiles(state, files().wav); }
-void BM_OpenMusicFilesMp3(benchmark::State& state) { openMusicFiles(state, files().mp3); }
+void BM_OpenMusicFilesWav(benchmark::State& state)
+{
+    openMusicFiles(state, files().wav);
+}
+void BM_OpenMusicFilesMp3(benchmark::State& state)
+{
+    openMusicFiles(state, files().mp3);
+}
 
 void BM_ProgressPause1000(benchmark::State& state)
 {
@@ -162,9 +168,18 @@ void guiCpu(benchmark::State& state, const QString& file)
     state.counters["played_ms_per_s"] = benchmark::Counter(double(played) / seconds);
 }
 
-void BM_GuiCpuIdleWindow(benchmark::State& state) { guiCpu(state, QString()); }
-void BM_GuiCpuPlayingWav(benchmark::State& state) { guiCpu(state, files().wav); }
-void BM_GuiCpuPlayingMp3(benchmark::State& state) { guiCpu(state, files().mp3); }
+void BM_GuiCpuIdleWindow(benchmark::State& state)
+{
+    guiCpu(state, QString());
+}
+void BM_GuiCpuPlayingWav(benchmark::State& state)
+{
+    guiCpu(state, files().wav);
+}
+void BM_GuiCpuPlayingMp3(benchmark::State& state)
+{
+    guiCpu(state, files().mp3);
+}
 
 // utime + stime of a process, in seconds.
 double processCpuSeconds(qint64 pid)

@@ -4,6 +4,7 @@
 #include "support/CupsQueue.h"
 
 #include <QApplication>
+
 #include <benchmark/benchmark.h>
 
 namespace {

@@ -7,9 +7,9 @@
 // repaint.
 #include "RtfSample.h"
 #include "Unit7.h"
+#include "support/AppFixture.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
-#include "support/AppFixture.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -43,14 +43,21 @@ QByteArray shortLines(int count, const char* lineEnd)
 
 class Files {
 public:
-    QString Text() { return made("lines.txt", [] { return shortLines(kManyLines, "\r\n"); }); }
+    QString Text()
+    {
+        return made("lines.txt", [] { return shortLines(kManyLines, "\r\n"); });
+    }
     QString RtfParagraphs()
     {
         return made("paragraphs.rtf", [] {
-            return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 " + shortLines(kManyLines, "\\par\r\n") + "}";
+            return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 " + shortLines(kManyLines, "\\par\r\n") +
+                "}";
         });
     }
-    QString Rtf(int mb) { return made("doc" + std::to_string(mb) + ".rtf", [mb] { return makeRtf(qsizetype(mb) << 20); }); }
+    QString Rtf(int mb)
+    {
+        return made("doc" + std::to_string(mb) + ".rtf", [mb] { return makeRtf(qsizetype(mb) << 20); });
+    }
 
 private:
     template <typename Make>

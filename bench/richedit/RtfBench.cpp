@@ -2,7 +2,6 @@
 // Throughput is bytes of the file per second; peak_rss_MB is the process's peak resident memory.
 #include "RtfSample.h"
 #include "richedit/Rtf.h"
-
 #include "text/Cp1252.h"
 
 #include <QTextBlock>
@@ -12,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
-
 
 namespace {
 

@@ -9,10 +9,10 @@
 // `groupEvery` are the mean number of words between a property change and a braced span.
 inline QByteArray makeRtf(qsizetype size, std::uint32_t changeEvery = 12, std::uint32_t groupEvery = 40)
 {
-    static const char* const words[] = {"lorem", "ipsum", "dolor", "sit", "amet", "consectetur", "adipiscing",
-                                        "elit", "sed", "do", "eiusmod", "tempor", "caf\\'e9", "na\\'efve",
-                                        "\\u12354?", "\\{x\\}"};
-    static const char* const styles[] = {"\\b ", "\\b0 ", "\\i ", "\\i0 ", "\\ul ", "\\ulnone ", "\\cf1 ",
+    static const char* const words[] = {"lorem",      "ipsum",     "dolor",     "sit",    "amet",    "consectetur",
+                                        "adipiscing", "elit",      "sed",       "do",     "eiusmod", "tempor",
+                                        "caf\\'e9",   "na\\'efve", "\\u12354?", "\\{x\\}"};
+    static const char* const styles[] = {"\\b ",   "\\b0 ",  "\\i ",  "\\i0 ", "\\ul ",   "\\ulnone ", "\\cf1 ",
                                          "\\cf2 ", "\\cf0 ", "\\f1 ", "\\f0 ", "\\fs24 ", "\\fs20 "};
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New Roman;}}"
                      "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\\viewkind4\\uc1\\pard\\f0\\fs20 ";

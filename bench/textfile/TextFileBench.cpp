@@ -66,7 +66,8 @@ BENCHMARK(LoadFile)->Unit(benchmark::kMillisecond);
 void LoadAndConvert(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(AdjustLineBreaksToParagraphs(LoadFileBytes(bigFile().path, MemoCapacity, "too large")));
+        benchmark::DoNotOptimize(
+            AdjustLineBreaksToParagraphs(LoadFileBytes(bigFile().path, MemoCapacity, "too large")));
     state.SetBytesProcessed(state.iterations() * bigFile().bytes.size());
 }
 BENCHMARK(LoadAndConvert)->Unit(benchmark::kMillisecond);

@@ -15,7 +15,6 @@
 #include "Unit10.h"
 #include "Unit13.h"
 #include "Unit2.h"
-
 #include "support/AppFixture.h"
 #include "text/TextFile.h"
 #include "text/TextLines.h"
@@ -36,13 +35,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <optional>
-#include <thread>
-#include <vector>
-
 #include <fcntl.h>
+#include <optional>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -52,8 +50,8 @@ constexpr qsizetype kLinesPerMb = 1000000 / kLineBytes;
 // `lines` lines of words, some with letters above 127, each ending in CR LF.
 void Generate(const QString& path, qsizetype lines)
 {
-    static const char* const words[] = {"the", "quick", "brown", "fox", "jumps", "over", "lazy", "dog",
-                                        "caf\xE9", "na\xEFve", "r\xF4le", "notes", "herb", "oil", "spell", "formula"};
+    static const char* const words[] = {"the",     "quick",    "brown",   "fox",   "jumps", "over", "lazy",  "dog",
+                                        "caf\xE9", "na\xEFve", "r\xF4le", "notes", "herb",  "oil",  "spell", "formula"};
     QByteArray out;
     out.reserve(lines * kLineBytes);
     std::uint32_t seed = 1;
@@ -158,7 +156,8 @@ int ChildPhases(const QString& file)
     Settle();
     QElapsedTimer t;
     t.start();
-    const qsizetype decoded = text::AdjustLineBreaksToParagraphs(text::LoadFileBytes(file, text::MemoCapacity, "too large")).size();
+    const qsizetype decoded =
+        text::AdjustLineBreaksToParagraphs(text::LoadFileBytes(file, text::MemoCapacity, "too large")).size();
     const double decode = Ms(t);
     t.restart();
     Form1->Memo1->Lines()->LoadFromFile(file);

@@ -1,5 +1,4 @@
 #include "graphics/Picture.h"
-
 #include "system/SysUtils.h"
 
 #include <QtEndian>
@@ -21,7 +20,9 @@ constexpr qint64 InfoHeaderSize = 40;
 
 class Reader {
 public:
-    explicit Reader(const QByteArray& data) : bytes_(reinterpret_cast<const uchar*>(data.constData())), size_(data.size()) {}
+    explicit Reader(const QByteArray& data)
+        : bytes_(reinterpret_cast<const uchar*>(data.constData())), size_(data.size())
+    { }
 
     qint64 size() const { return size_; }
     const uchar* at(qint64 offset, qint64 length) const

@@ -1,13 +1,12 @@
 #include "graphics/Picture.h"
-
 #include "system/SysUtils.h"
+
+#include <jpeglib.h>
 
 #include <csetjmp>
 #include <cstdio>
-#include <memory>
-
-#include <jpeglib.h>
 #include <jerror.h>
+#include <memory>
 
 namespace graphics {
 namespace {
@@ -54,7 +53,7 @@ void on_emit_message(j_common_ptr cinfo, int level)
         on_error_exit(cinfo);
 }
 
-void on_output_message(j_common_ptr) {}
+void on_output_message(j_common_ptr) { }
 
 void convert_grey(const JSAMPLE* in, QRgb* out, JDIMENSION width)
 {
@@ -109,10 +108,16 @@ void decode(Job& job)
     jpeg_read_header(&cinfo, TRUE);
 
     switch (cinfo.jpeg_color_space) {
-    case JCS_GRAYSCALE: cinfo.out_color_space = JCS_GRAYSCALE; break;
+    case JCS_GRAYSCALE:
+        cinfo.out_color_space = JCS_GRAYSCALE;
+        break;
     case JCS_CMYK:
-    case JCS_YCCK: cinfo.out_color_space = JCS_CMYK; break;
-    default: cinfo.out_color_space = DirectColorSpace; break;
+    case JCS_YCCK:
+        cinfo.out_color_space = JCS_CMYK;
+        break;
+    default:
+        cinfo.out_color_space = DirectColorSpace;
+        break;
     }
     cinfo.buffered_image = jpeg_has_multiple_scans(&cinfo);
     jpeg_calc_output_dimensions(&cinfo);

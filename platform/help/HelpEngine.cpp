@@ -7,7 +7,7 @@
 
 namespace help {
 
-DesktopHelpEngine::DesktopHelpEngine(QString winhelpProgram) : winhelp_(std::move(winhelpProgram)) {}
+DesktopHelpEngine::DesktopHelpEngine(QString winhelpProgram) : winhelp_(std::move(winhelpProgram)) { }
 
 bool DesktopHelpEngine::Help(const QString& file, unsigned command, quintptr)
 {
@@ -21,9 +21,8 @@ bool DesktopHelpEngine::Help(const QString& file, unsigned command, quintptr)
     if (info.isFile()) {
         started = QProcess::startDetached(QStringLiteral("xdg-open"), {path}, QString(), &pid);
     } else {
-        const QString winhelp = winhelp_.isEmpty()
-            ? QCoreApplication::applicationDirPath() + QStringLiteral("/winhelp")
-            : winhelp_;
+        const QString winhelp =
+            winhelp_.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/winhelp") : winhelp_;
         started = QProcess::startDetached(winhelp, {file, path}, QString(), &pid);
     }
     if (started)

@@ -68,8 +68,8 @@ void awaitPreroll(GstElement* pipeline, GstBus* bus, GstStateChangeReturn change
     for (;;) {
         const GstClockTime now = gst_util_get_timestamp();
         const GstClockTime wait = change == GST_STATE_CHANGE_FAILURE || now >= deadline ? 0 : deadline - now;
-        GstMessage* message = gst_bus_timed_pop_filtered(
-            bus, wait, GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE));
+        GstMessage* message =
+            gst_bus_timed_pop_filtered(bus, wait, GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE));
         if (!message)
             fail(QString());
         const bool error = GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR;
@@ -86,9 +86,12 @@ void awaitPreroll(GstElement* pipeline, GstBus* bus, GstStateChangeReturn change
 // The device the media system would pick for the element by its file type.
 QString deviceTypeFor(const QString& fileName)
 {
-    struct Entry { const char* suffix; const char* type; };
+    struct Entry {
+        const char* suffix;
+        const char* type;
+    };
     static const Entry table[] = {
-        {"wav", "waveaudio"}, {"cda", "cdaudio"}, {"mid", "sequencer"},
+        {"wav", "waveaudio"},  {"cda", "cdaudio"},   {"mid", "sequencer"},
         {"midi", "sequencer"}, {"rmi", "sequencer"}, {"avi", "avivideo"},
     };
     const QString suffix = QFileInfo(fileName).suffix().toLower();
@@ -150,7 +153,7 @@ void Device::Impl::queryLength() const
         length = duration / GST_MSECOND;
 }
 
-Device::Device() : d_(std::make_unique<Impl>()) {}
+Device::Device() : d_(std::make_unique<Impl>()) { }
 
 Device::~Device()
 {
@@ -170,7 +173,7 @@ void Device::open(const QString& fileName)
     // The file source would wait in its open for a named pipe's writer, holding up the program:
     // such a file counts as one that cannot be opened for reading.
     const QByteArray localName = QFile::encodeName(fileName);
-    struct stat st {};
+    struct stat st { };
     if (::stat(localName.constData(), &st) == 0 && S_ISFIFO(st.st_mode)) {
         gchar* text = gst_error_get_message(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_OPEN_READ);
         const QString message = QString::fromUtf8(text);
@@ -190,8 +193,7 @@ void Device::open(const QString& fileName)
     d_->bus = gst_element_get_bus(d_->pipeline);
     d_->relay = std::make_shared<BusRelay>();
     d_->relay->target = this;
-    gst_bus_set_sync_handler(d_->bus, &Impl::onMessage, new std::shared_ptr<BusRelay>(d_->relay),
-                             &Impl::dropRelay);
+    gst_bus_set_sync_handler(d_->bus, &Impl::onMessage, new std::shared_ptr<BusRelay>(d_->relay), &Impl::dropRelay);
     g_object_set(d_->pipeline, "uri", uri, nullptr);
     g_free(uri);
 
@@ -266,8 +268,8 @@ void Device::playPipeline()
 
 void Device::seekPipeline(qint64 ms)
 {
-    gst_element_seek_simple(d_->pipeline, GST_FORMAT_TIME,
-                            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), ms * GST_MSECOND);
+    gst_element_seek_simple(d_->pipeline, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                            ms * GST_MSECOND);
     // The flush is through: an end posted until now belongs to the segment before.
     ++d_->relay->segment;
     d_->waitSettled();
@@ -382,10 +384,22 @@ Device::Mode Device::GetMode() const
 }
 
 // Files are played, and stepped by seeking; nothing here records or has a tray to open.
-bool Device::CanPlay() const { return IsOpen(); }
-bool Device::CanStep() const { return IsOpen(); }
-bool Device::CanRecord() const { return false; }
-bool Device::CanEject() const { return false; }
+bool Device::CanPlay() const
+{
+    return IsOpen();
+}
+bool Device::CanStep() const
+{
+    return IsOpen();
+}
+bool Device::CanRecord() const
+{
+    return false;
+}
+bool Device::CanEject() const
+{
+    return false;
+}
 
 QString Device::DeviceType() const
 {
@@ -401,27 +415,29 @@ void Device::readBus()
     QPointer<Device> self(this);
     // Runs from the event loop: nothing may escape into Qt's dispatch.
     const auto report = [](const QString& message) { qCritical("media: %s", qUtf8Printable(message)); };
-    sys::Guarded([&] {
-        while (self && d_->pipeline) {
-            GstMessage* message = gst_bus_pop(d_->bus);
-            if (!message)
-                break;
-            const GstMessageType type = GST_MESSAGE_TYPE(message);
-            gst_message_unref(message);
-            if (type == GST_MESSAGE_DURATION_CHANGED) {
-                d_->queryLength();
-            } else if (type == GST_MESSAGE_ERROR) {
-                // Streaming has stopped; waiting for a preroll here would only hold the thread.
-                gst_element_set_state(d_->pipeline, GST_STATE_PAUSED);
-                setMode(Mode::Stopped);
+    sys::Guarded(
+        [&] {
+            while (self && d_->pipeline) {
+                GstMessage* message = gst_bus_pop(d_->bus);
+                if (!message)
+                    break;
+                const GstMessageType type = GST_MESSAGE_TYPE(message);
+                gst_message_unref(message);
+                if (type == GST_MESSAGE_DURATION_CHANGED) {
+                    d_->queryLength();
+                } else if (type == GST_MESSAGE_ERROR) {
+                    // Streaming has stopped; waiting for a preroll here would only hold the thread.
+                    gst_element_set_state(d_->pipeline, GST_STATE_PAUSED);
+                    setMode(Mode::Stopped);
+                }
             }
-        }
-        if (self && d_->pipeline && relay.ended.exchange(false) && relay.endedSegment == relay.segment) {
-            goToEnd();
-            if (self && d_->pipeline)
-                emit Finished();
-        }
-    }, report);
+            if (self && d_->pipeline && relay.ended.exchange(false) && relay.endedSegment == relay.segment) {
+                goToEnd();
+                if (self && d_->pipeline)
+                    emit Finished();
+            }
+        },
+        report);
 }
 
 }  // namespace media

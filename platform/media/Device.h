@@ -4,6 +4,7 @@
 // arrive on that thread.
 #include <QObject>
 #include <QString>
+
 #include <memory>
 
 namespace media {

@@ -75,8 +75,8 @@ std::optional<PrinterSetupChoice> ExecPrinterSetupDialog(Printer& printer, QWidg
     return choice;
 }
 
-std::optional<PageSetupChoice> ExecPageSetupDialog(Printer& printer, const QMarginsF& margins,
-                                                   QPageLayout::Unit units, QWidget* parent)
+std::optional<PageSetupChoice> ExecPageSetupDialog(Printer& printer, const QMarginsF& margins, QPageLayout::Unit units,
+                                                   QWidget* parent)
 {
     SetupDialog dialog(printer.Settings(), &margins, units, parent);
     if (dialog.exec() != QDialog::Accepted)

@@ -22,7 +22,7 @@ std::optional<PrinterSetupChoice> ExecPrinterSetupDialog(Printer& printer, QWidg
 
 // Printer, paper, orientation and margins; the margins start as given and are returned, never
 // applied to the printer.
-std::optional<PageSetupChoice> ExecPageSetupDialog(Printer& printer, const QMarginsF& margins,
-                                                   QPageLayout::Unit units, QWidget* parent = nullptr);
+std::optional<PageSetupChoice> ExecPageSetupDialog(Printer& printer, const QMarginsF& margins, QPageLayout::Unit units,
+                                                   QWidget* parent = nullptr);
 
 }  // namespace print

@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPrinter>
+
 #include <memory>
 
 namespace print {

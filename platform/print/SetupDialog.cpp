@@ -10,6 +10,7 @@
 #include <QPrinterInfo>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,19 +19,25 @@ namespace print {
 namespace {
 
 // A queue without a driver names no paper of its own.
-const QPageSize::PageSizeId commonPapers[] = {QPageSize::A4,     QPageSize::A3,     QPageSize::A5,
-                                              QPageSize::B5,     QPageSize::Letter, QPageSize::Legal,
+const QPageSize::PageSizeId commonPapers[] = {QPageSize::A4,        QPageSize::A3,     QPageSize::A5,
+                                              QPageSize::B5,        QPageSize::Letter, QPageSize::Legal,
                                               QPageSize::Executive, QPageSize::Tabloid};
 
 QString unitSuffix(QPageLayout::Unit units)
 {
     switch (units) {
-    case QPageLayout::Millimeter: return QStringLiteral(" mm");
-    case QPageLayout::Inch: return QStringLiteral(" in");
-    case QPageLayout::Point: return QStringLiteral(" pt");
-    case QPageLayout::Pica: return QStringLiteral(" P");
-    case QPageLayout::Didot: return QStringLiteral(" DD");
-    case QPageLayout::Cicero: return QStringLiteral(" CC");
+    case QPageLayout::Millimeter:
+        return QStringLiteral(" mm");
+    case QPageLayout::Inch:
+        return QStringLiteral(" in");
+    case QPageLayout::Point:
+        return QStringLiteral(" pt");
+    case QPageLayout::Pica:
+        return QStringLiteral(" P");
+    case QPageLayout::Didot:
+        return QStringLiteral(" DD");
+    case QPageLayout::Cicero:
+        return QStringLiteral(" CC");
     }
     return {};
 }
@@ -38,12 +45,18 @@ QString unitSuffix(QPageLayout::Unit units)
 QPageSize::Unit paperUnit(QPageLayout::Unit units)
 {
     switch (units) {
-    case QPageLayout::Millimeter: return QPageSize::Millimeter;
-    case QPageLayout::Inch: return QPageSize::Inch;
-    case QPageLayout::Point: return QPageSize::Point;
-    case QPageLayout::Pica: return QPageSize::Pica;
-    case QPageLayout::Didot: return QPageSize::Didot;
-    case QPageLayout::Cicero: return QPageSize::Cicero;
+    case QPageLayout::Millimeter:
+        return QPageSize::Millimeter;
+    case QPageLayout::Inch:
+        return QPageSize::Inch;
+    case QPageLayout::Point:
+        return QPageSize::Point;
+    case QPageLayout::Pica:
+        return QPageSize::Pica;
+    case QPageLayout::Didot:
+        return QPageSize::Didot;
+    case QPageLayout::Cicero:
+        return QPageSize::Cicero;
     }
     return QPageSize::Millimeter;
 }
@@ -118,7 +131,6 @@ void PagePicture::paintEvent(QPaintEvent*)
         p.fillRect(QRect(QPoint(textLeft, y), QPoint(end, y + 1)), Qt::gray);
     }
 }
-
 
 SetupDialog::SetupDialog(const PrinterSetupChoice& start, const QMarginsF* margins, QPageLayout::Unit units,
                          QWidget* parent)

@@ -5,6 +5,7 @@
 #include "print/PrintChoice.h"
 
 #include <QDialog>
+
 #include <vector>
 
 class QComboBox;

@@ -1,6 +1,7 @@
 #include "print/TextOutput.h"
 
 #include <QFontMetrics>
+
 #include <algorithm>
 
 namespace print {
@@ -32,7 +33,7 @@ qsizetype fitting(const QFontMetrics& fm, QStringView text, int width)
 
 }  // namespace
 
-TextOutput::TextOutput(Printer& printer) : printer_(printer) {}
+TextOutput::TextOutput(Printer& printer) : printer_(printer) { }
 
 TextOutput::~TextOutput()
 {

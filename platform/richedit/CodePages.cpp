@@ -2,9 +2,8 @@
 
 #include "text/Cp1252.h"
 
-#include <iconv.h>
-
 #include <cerrno>
+#include <iconv.h>
 
 namespace richedit::detail {
 namespace {
@@ -32,33 +31,52 @@ constexpr int kMacJapanese = 10001;
 char16_t macJapaneseSingle(unsigned char b)
 {
     switch (b) {
-    case 0x80: return u'\\';
-    case 0xA0: return 0x00A0;
-    case 0xFD: return 0x00A9;
-    case 0xFE: return 0x2122;
-    case 0xFF: return 0x2026;
-    default: return 0;
+    case 0x80:
+        return u'\\';
+    case 0xA0:
+        return 0x00A0;
+    case 0xFD:
+        return 0x00A9;
+    case 0xFE:
+        return 0x2122;
+    case 0xFF:
+        return 0x2026;
+    default:
+        return 0;
     }
 }
 
-constexpr bool isShiftJisLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+constexpr bool isShiftJisLead(unsigned char b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 }  // namespace
 
 QByteArray iconvName(int codePage)
 {
     switch (codePage) {
-    case 10000: return "MACINTOSH";
+    case 10000:
+        return "MACINTOSH";
     // Shift-JIS, Big5, Hangul and GB2312 as the Windows pages that extend them.
-    case 10001: return "CP932";
-    case 10002: return "CP950";
-    case 10003: return "CP949";
-    case 10008: return "CP936";
-    case 10007: return "MAC-CYRILLIC";
-    case 10017: return "MACUKRAINIAN";
-    case 10029: return "MAC-CENTRALEUROPE";
-    case 10079: return "MAC-IS";
-    default: return "CP" + QByteArray::number(codePage);
+    case 10001:
+        return "CP932";
+    case 10002:
+        return "CP950";
+    case 10003:
+        return "CP949";
+    case 10008:
+        return "CP936";
+    case 10007:
+        return "MAC-CYRILLIC";
+    case 10017:
+        return "MACUKRAINIAN";
+    case 10029:
+        return "MAC-CENTRALEUROPE";
+    case 10079:
+        return "MAC-IS";
+    default:
+        return "CP" + QByteArray::number(codePage);
     }
 }
 
@@ -66,33 +84,61 @@ int codePageOfCharset(int charset)
 {
     switch (charset) {
     // Symbol fonts go through the 1252 table too, so that their bytes are written back unchanged.
-    case 0: case 2: return 1252;
-    case 77: return 10000;
-    case 78: return 10001;
-    case 79: return 10003;
-    case 80: return 10008;
-    case 81: return 10002;
-    case 83: return 10005;
-    case 84: return 10004;
-    case 85: return 10006;
-    case 86: return 10081;
-    case 87: return 10021;
-    case 88: return 10029;
-    case 89: return 10007;
-    case 128: return 932;
-    case 129: return 949;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    default: return 0;
+    case 0:
+    case 2:
+        return 1252;
+    case 77:
+        return 10000;
+    case 78:
+        return 10001;
+    case 79:
+        return 10003;
+    case 80:
+        return 10008;
+    case 81:
+        return 10002;
+    case 83:
+        return 10005;
+    case 84:
+        return 10004;
+    case 85:
+        return 10006;
+    case 86:
+        return 10081;
+    case 87:
+        return 10021;
+    case 88:
+        return 10029;
+    case 89:
+        return 10007;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    default:
+        return 0;
     }
 }
 

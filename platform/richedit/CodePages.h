@@ -14,7 +14,10 @@ inline constexpr int kUtf8CodePage = 65001;
 int codePageOfCharset(int charset);
 
 // The Mac pages (10000 Roman, 10001 Japanese, ...).
-inline bool isMacCodePage(int codePage) { return codePage >= 10000 && codePage < 10100; }
+inline bool isMacCodePage(int codePage)
+{
+    return codePage >= 10000 && codePage < 10100;
+}
 
 // The name that iconv knows the page by; pages it does not know decode as 1252.
 QByteArray iconvName(int codePage);

@@ -1,8 +1,8 @@
 #include "richedit/DocumentBuilder.h"
 
 #include "richedit/Formats.h"
-#include "text/TextLines.h"
 #include "text/Cp1252.h"
+#include "text/TextLines.h"
 
 #include <QTextDocument>
 
@@ -212,19 +212,22 @@ void DocumentBuilder::finish()
 
 namespace {
 
-constexpr bool isAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool isAsciiLetter(char32_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 constexpr bool isAsian(char32_t c)
 {
     return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xA960 && c <= 0xA97F) ||
-           (c >= 0xAC00 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
-           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+        (c >= 0xAC00 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+        (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
 }
 
 constexpr bool isComplex(char32_t c)
 {
     return (c >= 0x0590 && c <= 0x0FFF) || (c >= 0x1780 && c <= 0x17FF) || (c >= 0xFB1D && c <= 0xFDFF) ||
-           (c >= 0xFE70 && c <= 0xFEFE);
+        (c >= 0xFE70 && c <= 0xFEFE);
 }
 
 // Letters of a script decide by themselves; spaces, digits and punctuation follow the run.

@@ -9,13 +9,31 @@ QTextCharFormat::UnderlineStyle qtUnderline(Underline kind)
 {
     using U = Underline;
     switch (kind) {
-    case U::None: return QTextCharFormat::NoUnderline;
-    case U::Dotted: case U::ThickDotted: return QTextCharFormat::DotLine;
-    case U::Dash: case U::LongDash: case U::ThickDash: case U::ThickLongDash: return QTextCharFormat::DashUnderline;
-    case U::DashDot: case U::ThickDashDot: return QTextCharFormat::DashDotLine;
-    case U::DashDotDot: case U::ThickDashDotDot: return QTextCharFormat::DashDotDotLine;
-    case U::Wave: case U::HeavyWave: case U::DoubleWave: return QTextCharFormat::WaveUnderline;
-    case U::Single: case U::Double: case U::Word: case U::Thick: break;
+    case U::None:
+        return QTextCharFormat::NoUnderline;
+    case U::Dotted:
+    case U::ThickDotted:
+        return QTextCharFormat::DotLine;
+    case U::Dash:
+    case U::LongDash:
+    case U::ThickDash:
+    case U::ThickLongDash:
+        return QTextCharFormat::DashUnderline;
+    case U::DashDot:
+    case U::ThickDashDot:
+        return QTextCharFormat::DashDotLine;
+    case U::DashDotDot:
+    case U::ThickDashDotDot:
+        return QTextCharFormat::DashDotDotLine;
+    case U::Wave:
+    case U::HeavyWave:
+    case U::DoubleWave:
+        return QTextCharFormat::WaveUnderline;
+    case U::Single:
+    case U::Double:
+    case U::Word:
+    case U::Thick:
+        break;
     }
     return QTextCharFormat::SingleUnderline;
 }
@@ -24,7 +42,8 @@ Underline underlineOf(const QTextCharFormat& f, bool fallback)
 {
     using U = Underline;
     if (!f.hasProperty(QTextFormat::TextUnderlineStyle)) {
-        const bool on = f.hasProperty(QTextFormat::FontUnderline) ? f.boolProperty(QTextFormat::FontUnderline) : fallback;
+        const bool on =
+            f.hasProperty(QTextFormat::FontUnderline) ? f.boolProperty(QTextFormat::FontUnderline) : fallback;
         return on ? U::Single : U::None;
     }
     const QTextCharFormat::UnderlineStyle style = f.underlineStyle();
@@ -34,17 +53,27 @@ Underline underlineOf(const QTextCharFormat& f, bool fallback)
             return U(kind);
     }
     switch (style) {
-    case QTextCharFormat::NoUnderline: return U::None;
-    case QTextCharFormat::DotLine: return U::Dotted;
-    case QTextCharFormat::DashUnderline: return U::Dash;
-    case QTextCharFormat::DashDotLine: return U::DashDot;
-    case QTextCharFormat::DashDotDotLine: return U::DashDotDot;
-    case QTextCharFormat::WaveUnderline: return U::Wave;
-    default: return U::Single;
+    case QTextCharFormat::NoUnderline:
+        return U::None;
+    case QTextCharFormat::DotLine:
+        return U::Dotted;
+    case QTextCharFormat::DashUnderline:
+        return U::Dash;
+    case QTextCharFormat::DashDotLine:
+        return U::DashDot;
+    case QTextCharFormat::DashDotDotLine:
+        return U::DashDotDot;
+    case QTextCharFormat::WaveUnderline:
+        return U::Wave;
+    default:
+        return U::Single;
     }
 }
 
-bool isHiddenMarker(const QTextFormat& f) { return f.objectType() == kHiddenObject; }
+bool isHiddenMarker(const QTextFormat& f)
+{
+    return f.objectType() == kHiddenObject;
+}
 
 QTextCharFormat toCharFormat(const CharStyle& style)
 {
@@ -54,7 +83,7 @@ QTextCharFormat toCharFormat(const CharStyle& style)
     f.setFontWeight(style.bold ? QFont::Bold : QFont::Normal);
     f.setFontItalic(style.italic);
     const Underline kind = style.underlineKind != Underline::None ? style.underlineKind
-                           : style.underline                      ? Underline::Single
+        : style.underline                                         ? Underline::Single
                                                                   : Underline::None;
     f.setUnderlineStyle(qtUnderline(kind));
     if (underlineOf(f, false) != kind)

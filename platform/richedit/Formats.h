@@ -1,15 +1,15 @@
 #pragma once
 // Shared by the reader, the writer and the plain-text loader: how a run's properties sit in a
 // QTextCharFormat, and the units of indents.
+#include "richedit/Rtf.h"
+#include "richedit/RtfProps.h"
+
 #include <QColor>
 #include <QString>
 #include <QTextCharFormat>
 
 #include <algorithm>
 #include <cmath>
-
-#include "richedit/Rtf.h"
-#include "richedit/RtfProps.h"
 
 namespace richedit::detail {
 
@@ -63,8 +63,8 @@ inline constexpr int kParagraphEndsProperty = QTextFormat::UserProperty + 7;
 
 // Each of our format properties needs an id of its own: two that share one read each other's values.
 static_assert([] {
-    const int ids[] = {kUnderlineKindProperty, kRaiseProperty, kHiddenTextProperty, kHiddenRunsProperty,
-                       kFootnoteProperty, kFootnoteMarkProperty, kParagraphEndsProperty};
+    const int ids[] = {kUnderlineKindProperty, kRaiseProperty,        kHiddenTextProperty,   kHiddenRunsProperty,
+                       kFootnoteProperty,      kFootnoteMarkProperty, kParagraphEndsProperty};
     for (int a : ids) {
         int same = 0;
         for (int b : ids)
@@ -81,7 +81,10 @@ inline constexpr int kMaxHalfPoints = 3276;
 inline constexpr int kMaxTwips = 31680;
 
 // Indents are kept in document pixels at 96 dpi; RTF counts twips (1/1440 inch).
-inline qreal twipsToPixels(int twips) { return twips / 15.0; }
+inline qreal twipsToPixels(int twips)
+{
+    return twips / 15.0;
+}
 inline int pixelsToTwips(qreal pixels)
 {
     const qreal twips = pixels * 15.0;

@@ -1,8 +1,7 @@
-#include "richedit/Rtf.h"
-
 #include "richedit/Formats.h"
-#include "text/TextLines.h"
+#include "richedit/Rtf.h"
 #include "text/Cp1252.h"
+#include "text/TextLines.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

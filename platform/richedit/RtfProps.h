@@ -16,8 +16,24 @@ inline constexpr char16_t kReplacement = 0xFFFD;
 
 // The underline kinds of RTF, in the order of RtfWriter's words for them.
 enum class Underline : unsigned char {
-    None, Single, Double, Dotted, Dash, DashDot, DashDotDot, Wave, Word, Thick, LongDash, ThickDotted,
-    ThickDash, ThickDashDot, ThickDashDotDot, ThickLongDash, HeavyWave, DoubleWave,
+    None,
+    Single,
+    Double,
+    Dotted,
+    Dash,
+    DashDot,
+    DashDotDot,
+    Wave,
+    Word,
+    Thick,
+    LongDash,
+    ThickDotted,
+    ThickDash,
+    ThickDashDot,
+    ThickDashDotDot,
+    ThickLongDash,
+    HeavyWave,
+    DoubleWave,
 };
 
 enum class Position : unsigned char { Normal, Super, Sub };
@@ -42,7 +58,7 @@ struct RunStyleHash {
     std::size_t operator()(const RunStyle& p) const
     {
         const int flags = int(p.bold) | int(p.italic) << 1 | int(p.strike) << 2 | int(p.caps) << 3 |
-                          int(p.hidden) << 4 | int(p.underline) << 5 | int(p.position) << 10;
+            int(p.hidden) << 4 | int(p.underline) << 5 | int(p.position) << 10;
         return qHashMulti(0, p.font, p.halfPoints, p.color, p.highlight, p.shade, p.raise, flags);
     }
 };
@@ -91,7 +107,7 @@ struct ParaProps {
 
 struct FontEntry {
     QString name;
-    int codePage = 0;  // 0: the document's
+    int codePage = 0;   // 0: the document's
     bool ansi = false;  // declared \fcharset0, which Mac writers give their Roman fonts too
 };
 

@@ -1,11 +1,10 @@
-#include "richedit/Rtf.h"
-
 #include "richedit/CodePages.h"
 #include "richedit/DocumentBuilder.h"
 #include "richedit/Formats.h"
-#include "text/TextLines.h"
+#include "richedit/Rtf.h"
 #include "richedit/RtfProps.h"
 #include "richedit/RtfWords.h"
+#include "text/TextLines.h"
 
 #include <QTextDocument>
 
@@ -51,8 +50,14 @@ struct Token {
     int value = 0;
 };
 
-constexpr bool isLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-constexpr bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+constexpr bool isLetter(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+constexpr bool isDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 int hexValue(unsigned char c)
 {
@@ -78,8 +83,7 @@ public:
     Reader(const char* begin, const char* rtf, const char* end, QTextDocument& doc, const DefaultFormat& def)
         : p_(begin), rtf_(rtf), end_(end),
           builder_(doc, def, tables_, cur_.chr, cur_.para, paragraphMarks(begin, end) > text::GroupLinesAbove)
-    {
-    }
+    { }
 
     void run()
     {
@@ -222,12 +226,21 @@ private:
             textBytes(&b, 1);
             break;
         }
-        case '~': unit(0x00A0); break;
-        case '-': unit(0x00AD); break;
-        case '_': unit(0x2011); break;
+        case '~':
+            unit(0x00A0);
+            break;
+        case '-':
+            unit(0x00AD);
+            break;
+        case '_':
+            unit(0x2011);
+            break;
         case '\r':
-        case '\n': paragraph(); break;
-        default: break;
+        case '\n':
+            paragraph();
+            break;
+        default:
+            break;
         }
     }
 
@@ -333,18 +346,31 @@ private:
     // ---- words
 
     static bool toggle(const Token& t) { return !t.hasParam || t.value != 0; }
-    static int twips(const Token& t) { return t.hasParam ? std::clamp(t.value, -detail::kMaxTwips, detail::kMaxTwips) : 0; }
+    static int twips(const Token& t)
+    {
+        return t.hasParam ? std::clamp(t.value, -detail::kMaxTwips, detail::kMaxTwips) : 0;
+    }
 
     void dispatch(const WordInfo& info, const Token& t)
     {
         CharProps& chr = cur_.chr;
         ParaProps& para = cur_.para;
         switch (info.word) {
-        case Word::Urtf: utf8_ = true; break;
-        case Word::Ansi: docCodePage_ = 1252; break;
-        case Word::Mac: docCodePage_ = 10000; break;
-        case Word::Pc: docCodePage_ = 437; break;
-        case Word::Pca: docCodePage_ = 850; break;
+        case Word::Urtf:
+            utf8_ = true;
+            break;
+        case Word::Ansi:
+            docCodePage_ = 1252;
+            break;
+        case Word::Mac:
+            docCodePage_ = 10000;
+            break;
+        case Word::Pc:
+            docCodePage_ = 437;
+            break;
+        case Word::Pca:
+            docCodePage_ = 850;
+            break;
         case Word::AnsiCodePage:
             if (t.hasParam && t.value > 0)
                 docCodePage_ = t.value;
@@ -354,13 +380,17 @@ private:
             ++tables_.version;
             break;
 
-        case Word::FontTable: setDestination(Dest::FontTable); break;
+        case Word::FontTable:
+            setDestination(Dest::FontTable);
+            break;
         case Word::ColorTable:
             setDestination(Dest::ColorTable);
             colorSeen_ = false;
             red_ = green_ = blue_ = 0;
             break;
-        case Word::SkippedDestination: enterSkip(); break;
+        case Word::SkippedDestination:
+            enterSkip();
+            break;
         case Word::Footnote:
             // Notes inside notes, or in any other destination, are not kept.
             if (cur_.dest != Dest::Text || cur_.note || overflow_ > 0 || builder_.inNote()) {
@@ -373,7 +403,9 @@ private:
                 builder_.beginNote();
             }
             break;
-        case Word::Object: setDestination(Dest::Drop); break;
+        case Word::Object:
+            setDestination(Dest::Drop);
+            break;
         case Word::Result:
             if (cur_.dest == Dest::Drop)
                 cur_.dest = Dest::Text;
@@ -417,21 +449,51 @@ private:
             }
             break;
 
-        case Word::Plain: chr = CharProps{}; break;
-        case Word::Bold: chr.run.bold = toggle(t); break;
-        case Word::Italic: chr.run.italic = toggle(t); break;
-        case Word::Underline: chr.run.underline = toggle(t) ? detail::Underline(info.value) : detail::Underline::None; break;
-        case Word::UnderlineNone: chr.run.underline = detail::Underline::None; break;
-        case Word::Strike: chr.run.strike = toggle(t); break;
-        case Word::FontSize: setSize(chr.run.halfPoints, t); break;
-        case Word::Foreground: setColor(chr.run.color, t); break;
-        case Word::Highlight: setColor(chr.run.highlight, t); break;
-        case Word::Shade: setColor(chr.run.shade, t); break;
-        case Word::Caps: chr.run.caps = toggle(t); break;
-        case Word::Hidden: chr.run.hidden = toggle(t); break;
-        case Word::Super: chr.run.position = toggle(t) ? detail::Position::Super : detail::Position::Normal; break;
-        case Word::Sub: chr.run.position = toggle(t) ? detail::Position::Sub : detail::Position::Normal; break;
-        case Word::NoSuperSub: chr.run.position = detail::Position::Normal; break;
+        case Word::Plain:
+            chr = CharProps{};
+            break;
+        case Word::Bold:
+            chr.run.bold = toggle(t);
+            break;
+        case Word::Italic:
+            chr.run.italic = toggle(t);
+            break;
+        case Word::Underline:
+            chr.run.underline = toggle(t) ? detail::Underline(info.value) : detail::Underline::None;
+            break;
+        case Word::UnderlineNone:
+            chr.run.underline = detail::Underline::None;
+            break;
+        case Word::Strike:
+            chr.run.strike = toggle(t);
+            break;
+        case Word::FontSize:
+            setSize(chr.run.halfPoints, t);
+            break;
+        case Word::Foreground:
+            setColor(chr.run.color, t);
+            break;
+        case Word::Highlight:
+            setColor(chr.run.highlight, t);
+            break;
+        case Word::Shade:
+            setColor(chr.run.shade, t);
+            break;
+        case Word::Caps:
+            chr.run.caps = toggle(t);
+            break;
+        case Word::Hidden:
+            chr.run.hidden = toggle(t);
+            break;
+        case Word::Super:
+            chr.run.position = toggle(t) ? detail::Position::Super : detail::Position::Normal;
+            break;
+        case Word::Sub:
+            chr.run.position = toggle(t) ? detail::Position::Sub : detail::Position::Normal;
+            break;
+        case Word::NoSuperSub:
+            chr.run.position = detail::Position::Normal;
+            break;
         case Word::Up:
         case Word::Down: {
             const int raise = std::clamp(t.hasParam ? t.value : 6, -detail::kMaxHalfPoints, detail::kMaxHalfPoints);
@@ -443,12 +505,22 @@ private:
             if (cur_.dest != Dest::FontTable && tables_.fonts.contains(t.value))
                 chr.targetAssociated().font = t.value;
             break;
-        case Word::AssocSize: setSize(chr.targetAssociated().halfPoints, t); break;
-        case Word::AssocBold: chr.targetAssociated().bold = toggle(t); break;
-        case Word::AssocItalic: chr.targetAssociated().italic = toggle(t); break;
+        case Word::AssocSize:
+            setSize(chr.targetAssociated().halfPoints, t);
+            break;
+        case Word::AssocBold:
+            chr.targetAssociated().bold = toggle(t);
+            break;
+        case Word::AssocItalic:
+            chr.targetAssociated().italic = toggle(t);
+            break;
         case Word::LowAnsi:
-        case Word::HighAnsi: chr.chars = chr.target = detail::Script::Latin; break;
-        case Word::DoubleByte: chr.chars = chr.target = detail::Script::Asian; break;
+        case Word::HighAnsi:
+            chr.chars = chr.target = detail::Script::Latin;
+            break;
+        case Word::DoubleByte:
+            chr.chars = chr.target = detail::Script::Asian;
+            break;
         case Word::RtlChars:
             chr.rtl = true;
             chr.target = detail::Script::Complex;
@@ -458,17 +530,37 @@ private:
             chr.target = chr.chars;
             break;
 
-        case Word::ParagraphDefault: para = ParaProps{}; break;
-        case Word::AlignLeft: para.align = Qt::AlignLeft; break;
-        case Word::AlignCenter: para.align = Qt::AlignHCenter; break;
-        case Word::AlignRight: para.align = Qt::AlignRight; break;
-        case Word::AlignJustify: para.align = Qt::AlignJustify; break;
-        case Word::LeftIndent: para.left = twips(t); break;
-        case Word::RightIndent: para.right = twips(t); break;
-        case Word::FirstIndent: para.first = twips(t); break;
+        case Word::ParagraphDefault:
+            para = ParaProps{};
+            break;
+        case Word::AlignLeft:
+            para.align = Qt::AlignLeft;
+            break;
+        case Word::AlignCenter:
+            para.align = Qt::AlignHCenter;
+            break;
+        case Word::AlignRight:
+            para.align = Qt::AlignRight;
+            break;
+        case Word::AlignJustify:
+            para.align = Qt::AlignJustify;
+            break;
+        case Word::LeftIndent:
+            para.left = twips(t);
+            break;
+        case Word::RightIndent:
+            para.right = twips(t);
+            break;
+        case Word::FirstIndent:
+            para.first = twips(t);
+            break;
 
-        case Word::ParagraphEnd: paragraph(); break;
-        case Word::Character: unit(info.value); break;
+        case Word::ParagraphEnd:
+            paragraph();
+            break;
+        case Word::Character:
+            unit(info.value);
+            break;
         case Word::Unicode:
             if (t.hasParam) {
                 const std::int64_t v = t.value < 0 ? std::int64_t(t.value) + 65536 : t.value;
@@ -476,8 +568,11 @@ private:
                 skip_ = cur_.uc;
             }
             break;
-        case Word::UnicodeSkip: cur_.uc = t.hasParam ? std::max(0, t.value) : 1; break;
-        case Word::Binary: break;
+        case Word::UnicodeSkip:
+            cur_.uc = t.hasParam ? std::max(0, t.value) : 1;
+            break;
+        case Word::Binary:
+            break;
         case Word::FootnoteMark:
             // The note itself stays out of the text; its number marks the place.
             if (cur_.dest != Dest::Text)
@@ -513,12 +608,19 @@ private:
     void textBytes(const char* s, qsizetype n)
     {
         switch (cur_.dest) {
-        case Dest::Text: builder_.bytes(s, n, codePage()); break;
-        case Dest::FontTable: fontBytes(s, n); break;
-        case Dest::ColorTable: colorBytes(s, n); break;
+        case Dest::Text:
+            builder_.bytes(s, n, codePage());
+            break;
+        case Dest::FontTable:
+            fontBytes(s, n);
+            break;
+        case Dest::ColorTable:
+            colorBytes(s, n);
+            break;
         case Dest::Drop:
         case Dest::Skip:
-        case Dest::Upr: break;
+        case Dest::Upr:
+            break;
         }
     }
 
@@ -558,7 +660,9 @@ private:
             return detail::kUtf8CodePage;
         if (fontCodePage_ > 0)
             return fontCodePage_;
-        const int page = fontCharset_ == 0 && detail::isMacCodePage(docCodePage_) ? docCodePage_ : detail::codePageOfCharset(fontCharset_);
+        const int page = fontCharset_ == 0 && detail::isMacCodePage(docCodePage_)
+            ? docCodePage_
+            : detail::codePageOfCharset(fontCharset_);
         return page ? page : docCodePage_;
     }
 
@@ -610,7 +714,8 @@ private:
     {
         flushFontBytes();
         settleFontSurrogate();
-        detail::FontEntry font{detail::cleanFontName(fontName_), fontCodePage_ > 0 ? fontCodePage_ : detail::codePageOfCharset(fontCharset_),
+        detail::FontEntry font{detail::cleanFontName(fontName_),
+                               fontCodePage_ > 0 ? fontCodePage_ : detail::codePageOfCharset(fontCharset_),
                                fontCodePage_ <= 0 && fontCharset_ == 0};
         tables_.fonts.insert_or_assign(fontKey_, std::move(font));
         fontOpen_ = false;

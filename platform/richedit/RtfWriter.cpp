@@ -1,6 +1,5 @@
-#include "richedit/Rtf.h"
-
 #include "richedit/Formats.h"
+#include "richedit/Rtf.h"
 #include "text/Cp1252.h"
 
 #include <QFont>
@@ -33,8 +32,8 @@ struct RunProps {
 };
 
 constexpr std::string_view kUnderlineWords[] = {
-    "ulnone", "ul", "uldb", "uld", "uldash", "uldashd", "uldashdd", "ulwave", "ulw", "ulth", "ulldash",
-    "ulthd", "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash", "ulhwave", "ululdbwave",
+    "ulnone", "ul",      "uldb",  "uld",      "uldash",    "uldashd",    "uldashdd",  "ulwave",  "ulw",
+    "ulth",   "ulldash", "ulthd", "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash", "ulhwave", "ululdbwave",
 };
 static_assert(std::size(kUnderlineWords) == std::size_t(Underline::DoubleWave) + 1);
 
@@ -48,7 +47,10 @@ ParaProps paraOf(const QTextBlockFormat& f)
 {
     ParaProps p;
     const Qt::Alignment h = f.alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute;
-    p.align = h == Qt::AlignHCenter ? 1 : (h == Qt::AlignRight || h == Qt::AlignTrailing) ? 2 : h == Qt::AlignJustify ? 3 : 0;
+    p.align = h == Qt::AlignHCenter                       ? 1
+        : (h == Qt::AlignRight || h == Qt::AlignTrailing) ? 2
+        : h == Qt::AlignJustify                           ? 3
+                                                          : 0;
     p.left = detail::pixelsToTwips(f.leftMargin());
     p.right = detail::pixelsToTwips(f.rightMargin());
     p.first = detail::pixelsToTwips(f.textIndent());
@@ -59,7 +61,7 @@ ParaProps paraOf(const QTextBlockFormat& f)
 // control word, and CR LF only before a backslash or a brace, or after a delimiter space.
 class RtfSink {
 public:
-    explicit RtfSink(QByteArray& out) : out_(out) {}
+    explicit RtfSink(QByteArray& out) : out_(out) { }
 
     void word(std::string_view w)
     {
@@ -347,7 +349,8 @@ private:
     {
         auto it = props_.find(formatIndex);
         if (it == props_.end()) {
-            const QTextFormat f = formatIndex >= 0 && formatIndex < formats_.size() ? formats_[formatIndex] : QTextFormat();
+            const QTextFormat f =
+                formatIndex >= 0 && formatIndex < formats_.size() ? formats_[formatIndex] : QTextFormat();
             it = props_.emplace(formatIndex, makeProps(f.toCharFormat())).first;
         }
         return it->second;
@@ -383,7 +386,8 @@ private:
         else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
             p.position = Position::Sub;
         if (f.hasProperty(detail::kRaiseProperty))
-            p.raise = std::clamp(f.intProperty(detail::kRaiseProperty), -detail::kMaxHalfPoints, detail::kMaxHalfPoints);
+            p.raise =
+                std::clamp(f.intProperty(detail::kRaiseProperty), -detail::kMaxHalfPoints, detail::kMaxHalfPoints);
         if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
             p.background = colorIndex(f.background().color().rgb());
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+
 #include <algorithm>
 
 namespace {
@@ -20,7 +21,7 @@ QString userLocaleName()
 bool isNoLocale(const QString& name)
 {
     return name.isEmpty() || name == u"C" || name == u"POSIX" || name.startsWith(u"C.") ||
-           QLocale(name).language() == QLocale::C;
+        QLocale(name).language() == QLocale::C;
 }
 
 // The hour, separator and designator of a QLocale time pattern such as "h:mm AP" or "AP h:mm".
@@ -35,9 +36,8 @@ void readTimePattern(const QString& pattern, TFormatSettings& s)
         else if (quoted)
             c = u' ';
     }
-    const qsizetype hour = std::min(fields.indexOf(u'h'), fields.indexOf(u'H'), [](qsizetype a, qsizetype b) {
-        return a >= 0 && (b < 0 || a < b);
-    });
+    const qsizetype hour = std::min(fields.indexOf(u'h'), fields.indexOf(u'H'),
+                                    [](qsizetype a, qsizetype b) { return a >= 0 && (b < 0 || a < b); });
     if (hour < 0)
         return;
     qsizetype end = hour;
@@ -120,8 +120,8 @@ QString TimeToStr(const TDateTime& value, const TFormatSettings& s)
     if (s.TwelveHour)
         hour = hour % 12 == 0 ? 12 : hour % 12;
     QString text = QString::number(hour).rightJustified(s.HourLeadingZero ? 2 : 1, u'0') + s.TimeSeparator +
-                   QString::number(t.minute()).rightJustified(2, u'0') + s.TimeSeparator +
-                   QString::number(t.second()).rightJustified(2, u'0');
+        QString::number(t.minute()).rightJustified(2, u'0') + s.TimeSeparator +
+        QString::number(t.second()).rightJustified(2, u'0');
     if (!s.TwelveHour)
         return text;
     const QString& designator = t.hour() < 12 ? s.TimeAMString : s.TimePMString;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -46,10 +47,11 @@ bool isUnder(const QString& path, const QString& folder)
 const QSet<QString>& pseudoTypes()
 {
     static const QSet<QString> types{
-        "proc", "sysfs", "cgroup", "cgroup2", "devpts", "devtmpfs", "mqueue", "hugetlbfs", "debugfs",
-        "tracefs", "securityfs", "pstore", "bpf", "configfs", "fusectl", "efivarfs", "binfmt_misc",
-        "autofs", "rpc_pipefs", "nsfs", "selinuxfs", "nfsd", "overlay", "squashfs", "fuse.snapfuse",
-        "fuse.lxcfs", "fuse.gvfsd-fuse", "fuse.portal", "rootfs",
+        "proc",          "sysfs",      "cgroup",          "cgroup2",     "devpts",      "devtmpfs",
+        "mqueue",        "hugetlbfs",  "debugfs",         "tracefs",     "securityfs",  "pstore",
+        "bpf",           "configfs",   "fusectl",         "efivarfs",    "binfmt_misc", "autofs",
+        "rpc_pipefs",    "nsfs",       "selinuxfs",       "nfsd",        "overlay",     "squashfs",
+        "fuse.snapfuse", "fuse.lxcfs", "fuse.gvfsd-fuse", "fuse.portal", "rootfs",
     };
     return types;
 }
@@ -57,8 +59,8 @@ const QSet<QString>& pseudoTypes()
 const QSet<QString>& networkTypes()
 {
     static const QSet<QString> types{
-        "nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "ceph", "glusterfs", "fuse.glusterfs",
-        "9p", "davfs", "fuse.sshfs", "fuse.rclone",
+        "nfs",  "nfs4",      "cifs",           "smb3", "smbfs", "ncpfs",      "afs",
+        "ceph", "glusterfs", "fuse.glusterfs", "9p",   "davfs", "fuse.sshfs", "fuse.rclone",
     };
     return types;
 }
@@ -83,8 +85,8 @@ QList<Mount> parseMountInfo(const QByteArray& text)
         const qsizetype dash = fields.indexOf("-");
         if (dash < 6 || dash + 2 >= fields.size())
             continue;
-        mounts.append({decodeOctalEscapes(fields[4]), QString::fromUtf8(fields[dash + 1]),
-                       decodeOctalEscapes(fields[dash + 2])});
+        mounts.append(
+            {decodeOctalEscapes(fields[4]), QString::fromUtf8(fields[dash + 1]), decodeOctalEscapes(fields[dash + 2])});
     }
     return mounts;
 }
@@ -133,7 +135,7 @@ QString decodeLabelLink(const QByteArray& name)
     QByteArray label;
     for (qsizetype i = 0; i < name.size(); ++i) {
         const bool escape = name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' &&
-                            std::isxdigit(uchar(name[i + 2])) && std::isxdigit(uchar(name[i + 3]));
+            std::isxdigit(uchar(name[i + 2])) && std::isxdigit(uchar(name[i + 3]));
         if (escape) {
             label += char(name.mid(i + 2, 2).toInt(nullptr, 16));
             i += 3;

@@ -4,6 +4,7 @@
 #include "SysError.h"
 
 #include <QFile>
+
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>

@@ -2,6 +2,7 @@
 // Where exceptions stop. Code that an event loop or a program's start calls runs through this:
 // an exception ends that code and its message goes to `report`, never into Qt's dispatch.
 #include <QString>
+
 #include <functional>
 
 namespace sys {

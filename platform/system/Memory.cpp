@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QList>
+
 #include <unistd.h>
 #include <utility>
 
@@ -87,7 +88,8 @@ MemoryStatusSource* SetMemoryStatusSource(MemoryStatusSource* source)
 void GlobalMemoryStatus(TMemoryStatus* status)
 {
     static const ProcMemoryStatusSource production;
-    const MemoryStatusSource& source = installedSource ? *installedSource : static_cast<const MemoryStatusSource&>(production);
+    const MemoryStatusSource& source =
+        installedSource ? *installedSource : static_cast<const MemoryStatusSource&>(production);
     const MemoryFigures f = source.Figures();
     status->dwLength = sizeof(TMemoryStatus);
     status->dwMemoryLoad = sys::memoryLoad(f);

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -144,17 +145,23 @@ QString runningProgramFolder()
 unsigned windowsErrorForSpawn(int err)
 {
     switch (err) {
-    case ENOENT: return errorFileNotFound;
+    case ENOENT:
+        return errorFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return errorPathNotFound;
+    case ELOOP:
+        return errorPathNotFound;
     case EACCES:
     case EPERM:
-    case ETXTBSY: return errorAccessDenied;
-    case ENOEXEC: return errorBadFormat;
+    case ETXTBSY:
+        return errorAccessDenied;
+    case ENOEXEC:
+        return errorBadFormat;
     case ENOMEM:
-    case EAGAIN: return 0;  // out of resources
-    default: return errorGenFailure;
+    case EAGAIN:
+        return 0;  // out of resources
+    default:
+        return errorGenFailure;
     }
 }
 
@@ -174,8 +181,7 @@ void reapInBackground(pid_t pid)
 {
     try {
         std::thread([pid] {
-            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
+            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) { }
         }).detach();
     } catch (const std::system_error&) {
         // No thread to spare: the child stays a zombie until we exit, which is harmless.
@@ -228,8 +234,7 @@ QString findProgram(const QString& program, const QString& ownFolder, int* error
 
 SpawnProcessStarter::SpawnProcessStarter(QString ownFolder)
     : ownFolder_(ownFolder.isEmpty() ? sys::runningProgramFolder() : std::move(ownFolder))
-{
-}
+{ }
 
 unsigned SpawnProcessStarter::Start(const QString& cmdLine, unsigned showMode)
 {

@@ -3,6 +3,7 @@
 #include "SysUtils.h"
 
 #include <QFile>
+
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -21,10 +22,14 @@ QString SysErrorMessage(int errnoValue)
 QString InOutErrorText(int windowsCode)
 {
     switch (windowsCode) {
-    case sys::errorFileNotFound: return QString::fromLatin1(SysText::FileNotFound);
-    case sys::errorPathNotFound: return QString::fromLatin1(SysText::InvalidFilename);
-    case sys::errorAccessDenied: return QString::fromLatin1(SysText::AccessDenied);
-    default: return QString::fromLatin1(SysText::InOutError).arg(windowsCode);
+    case sys::errorFileNotFound:
+        return QString::fromLatin1(SysText::FileNotFound);
+    case sys::errorPathNotFound:
+        return QString::fromLatin1(SysText::InvalidFilename);
+    case sys::errorAccessDenied:
+        return QString::fromLatin1(SysText::AccessDenied);
+    default:
+        return QString::fromLatin1(SysText::InOutError).arg(windowsCode);
     }
 }
 
@@ -76,12 +81,17 @@ int windowsErrorFor(int errnoValue, const QString& path, bool asFolderOfPattern)
     case ETIMEDOUT:
     case ECONNREFUSED:
         return errorBadNetPath;
-    case ENAMETOOLONG: return errorFilenameExcedRange;
-    case ELOOP: return errorCantResolveFilename;
+    case ENAMETOOLONG:
+        return errorFilenameExcedRange;
+    case ELOOP:
+        return errorCantResolveFilename;
     case EMFILE:
-    case ENFILE: return errorTooManyOpenFiles;
-    case ENOMEM: return errorNotEnoughMemory;
-    default: return errorGenFailure;
+    case ENFILE:
+        return errorTooManyOpenFiles;
+    case ENOMEM:
+        return errorNotEnoughMemory;
+    default:
+        return errorGenFailure;
     }
 }
 }  // namespace sys

@@ -2,12 +2,13 @@
 // The layer's exceptions. Every failure that reaches the user is one of these, carrying the
 // system's own text; the application object shows it in the Error box.
 #include <QString>
+
 #include <exception>
 #include <string>
 
 class Exception : public std::exception {
 public:
-    explicit Exception(QString message) : message_(std::move(message)), utf8_(message_.toStdString()) {}
+    explicit Exception(QString message) : message_(std::move(message)), utf8_(message_.toStdString()) { }
     const QString& Message() const { return message_; }
     const char* what() const noexcept override { return utf8_.c_str(); }
     virtual QString ClassName() const { return QStringLiteral("Exception"); }
@@ -17,11 +18,11 @@ private:
     std::string utf8_;
 };
 
-#define SUITE_EXCEPTION(Name, Base)                                            \
-    class Name : public Base {                                                 \
-    public:                                                                    \
-        using Base::Base;                                                      \
-        QString ClassName() const override { return QStringLiteral(#Name); }   \
+#define SUITE_EXCEPTION(Name, Base)                                                                                    \
+    class Name : public Base {                                                                                         \
+    public:                                                                                                            \
+        using Base::Base;                                                                                              \
+        QString ClassName() const override { return QStringLiteral(#Name); }                                           \
     };
 
 SUITE_EXCEPTION(EStreamError, Exception)

@@ -21,12 +21,21 @@ constexpr std::array<short, 256> kLowEncode = [] {
     return t;
 }();
 
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
+bool isHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c < 0xDC00;
+}
+bool isLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c < 0xE000;
+}
 
 }  // namespace
 
-char16_t Cp1252Char(unsigned char byte) { return kDecode[byte]; }
+char16_t Cp1252Char(unsigned char byte)
+{
+    return kDecode[byte];
+}
 
 int Cp1252Byte(char16_t c)
 {
@@ -38,7 +47,10 @@ int Cp1252Byte(char16_t c)
     return -1;
 }
 
-bool IsCp1252(char16_t c) { return Cp1252Byte(c) >= 0; }
+bool IsCp1252(char16_t c)
+{
+    return Cp1252Byte(c) >= 0;
+}
 
 QString DecodeCp1252(const char* data, qsizetype n)
 {
@@ -55,7 +67,10 @@ QString DecodeCp1252(const char* data, qsizetype n)
     return out;
 }
 
-QString DecodeCp1252(const QByteArray& bytes) { return DecodeCp1252(bytes.constData(), bytes.size()); }
+QString DecodeCp1252(const QByteArray& bytes)
+{
+    return DecodeCp1252(bytes.constData(), bytes.size());
+}
 
 QByteArray EncodeCp1252(const QString& s)
 {

@@ -30,7 +30,10 @@ QString systemText(int err)
     return SysErrorMessage(err);
 }
 
-QString fullPath(const QString& path) { return path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath(); }
+QString fullPath(const QString& path)
+{
+    return path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+}
 
 [[noreturn]] void throwOpen(const QString& path, int err)
 {
@@ -44,7 +47,7 @@ QString fullPath(const QString& path) { return path.isEmpty() ? QString() : QFil
 
 class Descriptor {
 public:
-    explicit Descriptor(int fd) : fd_(fd) {}
+    explicit Descriptor(int fd) : fd_(fd) { }
     ~Descriptor()
     {
         if (fd_ >= 0)
@@ -78,7 +81,7 @@ QString saveTarget(const QString& path)
 int folderError(const QString& target)
 {
     const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
-    struct stat st {};
+    struct stat st { };
     if (::stat(folder.constData(), &st) != 0)
         return errno;
     if (!S_ISDIR(st.st_mode))
@@ -105,8 +108,7 @@ public:
     {
         if (!wasPending_) {
             const timespec none{};
-            while (sigtimedwait(&pipe_, nullptr, &none) == SIGPIPE) {
-            }
+            while (sigtimedwait(&pipe_, nullptr, &none) == SIGPIPE) { }
         }
         pthread_sigmask(SIG_SETMASK, &old_, nullptr);
     }
@@ -164,7 +166,7 @@ QByteArray LoadFileBytes(const QString& path, qsizetype limit, const char* tooLa
         throwOpen(path, errno);
     if (const int err = lock(fd.get(), LOCK_SH))
         throwOpen(path, err);
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd.get(), &st) != 0)
         throwOpen(path, errno);
     if (S_ISDIR(st.st_mode))
@@ -175,7 +177,8 @@ QByteArray LoadFileBytes(const QString& path, qsizetype limit, const char* tooLa
     // enough to know the file is too large.
     constexpr qsizetype block = 64 * 1024;
     const auto blocks = [&](qsizetype n) { return (std::min(n, limit + 1) + block - 1) / block * block; };
-    QByteArray bytes(blocks(S_ISREG(st.st_mode) ? qsizetype(std::min<off_t>(st.st_size, limit)) + 1 : 0), Qt::Uninitialized);
+    QByteArray bytes(blocks(S_ISREG(st.st_mode) ? qsizetype(std::min<off_t>(st.st_size, limit)) + 1 : 0),
+                     Qt::Uninitialized);
     qsizetype used = 0;
     for (;;) {
         if (used == bytes.size())
@@ -212,7 +215,7 @@ void SaveFileBytes(const QString& path, const QByteArray& data, const char* writ
     Descriptor existing(::open(QFile::encodeName(target).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     if (existing.get() < 0 && errno != ENOENT)
         throwCreate(path, errno);
-    struct stat st {};
+    struct stat st { };
     if (existing.get() >= 0 && ::fstat(existing.get(), &st) != 0)
         throwCreate(path, errno);
     if (existing.get() >= 0 && !S_ISREG(st.st_mode)) {

@@ -10,9 +10,15 @@
 namespace text {
 namespace {
 
-[[noreturn]] void throwTooLarge() { throw Exception(QString::fromLatin1(SysText::MemoTooLarge)); }
+[[noreturn]] void throwTooLarge()
+{
+    throw Exception(QString::fromLatin1(SysText::MemoTooLarge));
+}
 
-bool isBreak(char16_t c) { return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029; }
+bool isBreak(char16_t c)
+{
+    return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029;
+}
 
 }  // namespace
 

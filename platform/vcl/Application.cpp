@@ -8,6 +8,7 @@
 #include "vcl/ShortcutRouter.h"
 
 #include <QApplication>
+
 #include <algorithm>
 
 TApplication* Application = nullptr;
@@ -38,7 +39,7 @@ void TApplication::SetIcon(const QIcon& icon)
     QApplication::setWindowIcon(icon);
 }
 
-void TApplication::Initialize() {}
+void TApplication::Initialize() { }
 
 void TApplication::RegisterForm(TForm* form)
 {

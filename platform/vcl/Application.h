@@ -5,6 +5,7 @@
 #include "vcl/Services.h"
 
 #include <QIcon>
+
 #include <memory>
 #include <utility>
 #include <vector>

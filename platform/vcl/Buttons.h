@@ -26,6 +26,6 @@ private:
 // A push button that could carry a picture; ours carry captions only.
 class TBitBtn : public TButton {
 public:
-    explicit TBitBtn(TComponent* owner) : TButton(owner) {}
+    explicit TBitBtn(TComponent* owner) : TButton(owner) { }
     QString ClassName() const override { return QStringLiteral("TBitBtn"); }
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Components, ownership and events: the base of every window and control.
 #include <QString>
+
 #include <functional>
 #include <vector>
 
@@ -17,8 +18,7 @@ public:
     template <class C>
     TNotifyEvent(C* object, void (C::*handler)(TObject*))
         : fn_([object, handler](TObject* sender) { (object->*handler)(sender); })
-    {
-    }
+    { }
     explicit operator bool() const { return bool(fn_); }
     void operator()(TObject* sender) const { fn_(sender); }
 
@@ -42,7 +42,10 @@ public:
     // Frees the owned components, last created first.
     void DestroyComponents();
     template <class T>
-    T* Find(const QString& name) const { return dynamic_cast<T*>(FindComponent(name)); }
+    T* Find(const QString& name) const
+    {
+        return dynamic_cast<T*>(FindComponent(name));
+    }
 
 private:
     QString name_;

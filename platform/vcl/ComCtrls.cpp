@@ -7,7 +7,7 @@
 
 class TProgressBar::Bar : public QWidget {
 public:
-    explicit Bar(TProgressBar* owner) : owner_(owner) {}
+    explicit Bar(TProgressBar* owner) : owner_(owner) { }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);

@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QContextMenuEvent>
 #include <QEvent>
+
 #include <algorithm>
 
 namespace {
@@ -14,7 +15,7 @@ const char* const kControlProperty = "vclControl";
 
 class TControl::Filter : public QObject {
 public:
-    explicit Filter(TControl* control) : control_(control) {}
+    explicit Filter(TControl* control) : control_(control) { }
     bool eventFilter(QObject* target, QEvent* event) override
     {
         bool consumed = false;
@@ -229,10 +230,18 @@ void TControl::SetCursor(TCursor cursor)
     if (!widget_)
         return;
     switch (cursor) {
-    case crHandPoint: widget_->setCursor(Qt::PointingHandCursor); break;
-    case crArrow: widget_->setCursor(Qt::ArrowCursor); break;
-    case crIBeam: widget_->setCursor(Qt::IBeamCursor); break;
-    default: widget_->unsetCursor(); break;
+    case crHandPoint:
+        widget_->setCursor(Qt::PointingHandCursor);
+        break;
+    case crArrow:
+        widget_->setCursor(Qt::ArrowCursor);
+        break;
+    case crIBeam:
+        widget_->setCursor(Qt::IBeamCursor);
+        break;
+    default:
+        widget_->unsetCursor();
+        break;
     }
 }
 
@@ -298,8 +307,7 @@ bool TControl::WidgetEvent(QObject*, QEvent* event)
         auto* e = static_cast<QContextMenuEvent*>(event);
         if (auto* self = dynamic_cast<TWinControl*>(this); self && self->CanFocus())
             self->SetFocus();
-        const QPoint at = e->reason() == QContextMenuEvent::Mouse ? e->globalPos()
-                                                                  : widget_->mapToGlobal(QPoint(0, 0));
+        const QPoint at = e->reason() == QContextMenuEvent::Mouse ? e->globalPos() : widget_->mapToGlobal(QPoint(0, 0));
         popupMenu_->Popup(at.x(), at.y());
         return true;
     }
@@ -308,7 +316,7 @@ bool TControl::WidgetEvent(QObject*, QEvent* event)
 
 // ---------------------------------------------------------------------------------------------
 
-TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
+TWinControl::TWinControl(TComponent* owner) : TControl(owner) { }
 
 TWinControl::~TWinControl()
 {

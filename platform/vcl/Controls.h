@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QWidget>
+
 #include <memory>
 
 class TWinControl;
@@ -76,11 +77,11 @@ public:
 
 protected:
     void SetWidget(QWidget* widget);
-    virtual void ApplyCaption() {}
+    virtual void ApplyCaption() { }
     virtual void ApplyColor();
     virtual void ApplyFont();
     virtual void ApplyBounds();
-    virtual void AdjustSize() {}
+    virtual void AdjustSize() { }
     // What clDefault means for this control's background, and which roles its colours paint.
     virtual TColor DefaultColor() const { return clBtnFace; }
     virtual bool FillsBackground() const { return true; }
@@ -100,7 +101,7 @@ protected:
     virtual void ParentColorChanged(TColor color);
     virtual void ParentFontChanged(const TFont& font);
     virtual void FontChanged();
-    virtual void ColorChanged() {}
+    virtual void ColorChanged() { }
 
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
 

@@ -224,5 +224,4 @@ private:
 
 // A menu item of a description: caption, shortcut, image index.
 TMenuItem* DescribeItem(TMenuItem*& field, TComponent* owner, TMenuItem* parent, const char* name,
-                        const QString& caption, TShortCut shortcut = 0, int imageIndex = -1,
-                        TNotifyEvent onClick = {});
+                        const QString& caption, TShortCut shortcut = 0, int imageIndex = -1, TNotifyEvent onClick = {});

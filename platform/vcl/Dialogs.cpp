@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+
 #include <algorithm>
 
 QList<FilterEntry> SplitFilter(const QString& filter)

@@ -6,10 +6,13 @@
 
 #include <QString>
 #include <QStringList>
+
 #include <optional>
 
 class TFont;
-namespace print { class Printer; }
+namespace print {
+class Printer;
+}
 
 struct FileDialogRequest {
     bool save = false;
@@ -52,7 +55,7 @@ QList<FilterEntry> SplitFilter(const QString& filter);
 
 class TOpenDialog : public TComponent {
 public:
-    explicit TOpenDialog(TComponent* owner) : TComponent(owner) {}
+    explicit TOpenDialog(TComponent* owner) : TComponent(owner) { }
     QString ClassName() const override { return QStringLiteral("TOpenDialog"); }
     const QString& Title() const { return title_; }
     void SetTitle(const QString& t) { title_ = t; }
@@ -79,7 +82,7 @@ private:
 
 class TSaveDialog : public TOpenDialog {
 public:
-    explicit TSaveDialog(TComponent* owner) : TOpenDialog(owner) {}
+    explicit TSaveDialog(TComponent* owner) : TOpenDialog(owner) { }
     QString ClassName() const override { return QStringLiteral("TSaveDialog"); }
 
 protected:

@@ -39,10 +39,26 @@ TPanel::TPanel(TComponent* owner) : TWinControl(owner), panel_(new Widget)
     SetWidget(panel_);
 }
 
-void TPanel::SetBevelInner(TPanelBevel v) { panel_->inner = v; panel_->update(); }
-void TPanel::SetBevelOuter(TPanelBevel v) { panel_->outer = v; panel_->update(); }
-void TPanel::SetBorderStyle(TBorderStyle v) { panel_->border = v; panel_->update(); }
-void TPanel::ApplyCaption() { panel_->caption = Caption(); panel_->update(); }
+void TPanel::SetBevelInner(TPanelBevel v)
+{
+    panel_->inner = v;
+    panel_->update();
+}
+void TPanel::SetBevelOuter(TPanelBevel v)
+{
+    panel_->outer = v;
+    panel_->update();
+}
+void TPanel::SetBorderStyle(TBorderStyle v)
+{
+    panel_->border = v;
+    panel_->update();
+}
+void TPanel::ApplyCaption()
+{
+    panel_->caption = Caption();
+    panel_->update();
+}
 
 class TImage::Widget : public QWidget {
 public:

@@ -37,26 +37,33 @@ QString DriveEntry(const DriveInfo& d)
 {
     const QString letter = QString(d.letter.toLower()) + u':';
     switch (d.type) {
-    case DriveInfo::Removable: return letter;
-    case DriveInfo::Network: return letter + u' ' + d.label;
-    default: return letter + QStringLiteral(" [") + d.label + u']';
+    case DriveInfo::Removable:
+        return letter;
+    case DriveInfo::Network:
+        return letter + u' ' + d.label;
+    default:
+        return letter + QStringLiteral(" [") + d.label + u']';
     }
 }
 
 QStyle::StandardPixmap DriveGlyph(DriveInfo::Type type)
 {
     switch (type) {
-    case DriveInfo::Removable: return QStyle::SP_DriveFDIcon;
-    case DriveInfo::CdRom: return QStyle::SP_DriveCDIcon;
-    case DriveInfo::Network: return QStyle::SP_DriveNetIcon;
-    default: return QStyle::SP_DriveHDIcon;
+    case DriveInfo::Removable:
+        return QStyle::SP_DriveFDIcon;
+    case DriveInfo::CdRom:
+        return QStyle::SP_DriveCDIcon;
+    case DriveInfo::Network:
+        return QStyle::SP_DriveNetIcon;
+    default:
+        return QStyle::SP_DriveHDIcon;
     }
 }
 
 // Items of a fixed height, indented by their level.
 class ListDelegate : public FixedHeightDelegate<QStyledItemDelegate> {
 public:
-    explicit ListDelegate(QObject* parent) : FixedHeightDelegate(parent) {}
+    explicit ListDelegate(QObject* parent) : FixedHeightDelegate(parent) { }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyleOptionViewItem indented = option;
@@ -301,8 +308,8 @@ bool TDirectoryListBox::WidgetEvent(QObject* target, QEvent* event)
 // --- file list -------------------------------------------------------------------------------
 
 TFileListBox::TFileListBox(TComponent* owner)
-    : TFieldControl(owner), view_(new QListView), model_(new QStringListModel(view_)), delegate_(new ItemDelegate(view_)),
-      directory_(CurrentFolder())
+    : TFieldControl(owner), view_(new QListView), model_(new QStringListModel(view_)),
+      delegate_(new ItemDelegate(view_)), directory_(CurrentFolder())
 {
     view_->setFocusPolicy(Qt::StrongFocus);
     view_->setModel(model_);

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -30,7 +31,7 @@ int Height()
 
 class TForm::Window : public QWidget {
 public:
-    explicit Window(TForm* form) : QWidget(nullptr, Qt::Window), form_(form) {}
+    explicit Window(TForm* form) : QWidget(nullptr, Qt::Window), form_(form) { }
 
 protected:
     void closeEvent(QCloseEvent* e) override
@@ -91,17 +92,29 @@ TForm::~TForm()
     DestroyComponents();
 }
 
-QWidget* TForm::ClientWidget() const { return client_; }
-int TForm::ClientWidth() const { return client_->width(); }
-int TForm::ClientHeight() const { return client_->height(); }
+QWidget* TForm::ClientWidget() const
+{
+    return client_;
+}
+int TForm::ClientWidth() const
+{
+    return client_->width();
+}
+int TForm::ClientHeight() const
+{
+    return client_->height();
+}
 
 namespace {
 int FrameWidth(TFormBorderStyle style)
 {
     switch (style) {
-    case bsNone: return 0;
-    case bsSizeable: return 4;
-    default: return 3;
+    case bsNone:
+        return 0;
+    case bsSizeable:
+        return 4;
+    default:
+        return 3;
     }
 }
 }  // namespace
@@ -132,7 +145,8 @@ void TForm::ApplySizeHints()
     // A window manager offers no maximise for a window whose minimum and maximum size agree, so a
     // fixed border that can be maximised asks only for its minimum and undoes other sizes itself.
     const bool maximisable = (borderIcons_ & biMaximize) && borderStyle_ == bsSingle;
-    if (!FixedBorder() || fixedSize_.isEmpty() || (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+    if (!FixedBorder() || fixedSize_.isEmpty() ||
+        (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
         window_->setMinimumSize(0, 0);
         window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     } else if (maximisable) {
@@ -154,7 +168,8 @@ void TForm::KeepFixedSize()
     sizeRestorePending_ = true;
     QTimer::singleShot(0, window_, [this] {
         sizeRestorePending_ = false;
-        if (FixedBorder() && !(window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        if (FixedBorder() &&
+            !(window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
             window_->resize(fixedSize_);
     });
 }
@@ -174,7 +189,7 @@ void TForm::SetScreenPos(int left, int top)
     window_->move(left, top);
 }
 
-void TForm::ApplyBounds() {}
+void TForm::ApplyBounds() { }
 
 void TForm::LayoutFrame()
 {
@@ -350,8 +365,7 @@ void TForm::FocusFirstControl()
 
 bool TForm::WidgetEvent(QObject* target, QEvent* event)
 {
-    if (target == window_ && event->type() == QEvent::WindowActivate && activeControl_ &&
-        activeControl_->CanFocus())
+    if (target == window_ && event->type() == QEvent::WindowActivate && activeControl_ && activeControl_->CanFocus())
         activeControl_->SetFocus();
     return TWinControl::WidgetEvent(target, event);
 }

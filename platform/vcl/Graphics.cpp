@@ -2,28 +2,62 @@
 
 #include <QApplication>
 #include <QPalette>
+
 #include <array>
 #include <cmath>
 
 const std::vector<TColorName>& ColorBoxColors()
 {
     static const std::vector<TColorName> colors = {
-        {clBlack, "clBlack"}, {clMaroon, "clMaroon"}, {clGreen, "clGreen"}, {clOlive, "clOlive"},
-        {clNavy, "clNavy"}, {clPurple, "clPurple"}, {clTeal, "clTeal"}, {clGray, "clGray"},
-        {clSilver, "clSilver"}, {clRed, "clRed"}, {clLime, "clLime"}, {clYellow, "clYellow"},
-        {clBlue, "clBlue"}, {clFuchsia, "clFuchsia"}, {clAqua, "clAqua"}, {clWhite, "clWhite"},
-        {clMoneyGreen, "clMoneyGreen"}, {clSkyBlue, "clSkyBlue"}, {clCream, "clCream"}, {clMedGray, "clMedGray"},
-        {clActiveBorder, "clActiveBorder"}, {clActiveCaption, "clActiveCaption"},
-        {clAppWorkSpace, "clAppWorkSpace"}, {clBackground, "clBackground"}, {clBtnFace, "clBtnFace"},
-        {clBtnHighlight, "clBtnHighlight"}, {clBtnShadow, "clBtnShadow"}, {clBtnText, "clBtnText"},
-        {clCaptionText, "clCaptionText"}, {clGradientActiveCaption, "clGradientActiveCaption"},
-        {clGradientInactiveCaption, "clGradientInactiveCaption"}, {clGrayText, "clGrayText"},
-        {clHighlight, "clHighlight"}, {clHighlightText, "clHighlightText"}, {clHotLight, "clHotLight"},
-        {clInactiveBorder, "clInactiveBorder"}, {clInactiveCaption, "clInactiveCaption"},
-        {clInactiveCaptionText, "clInactiveCaptionText"}, {clInfoBk, "clInfoBk"}, {clInfoText, "clInfoText"},
-        {clMenu, "clMenu"}, {clMenuBar, "clMenuBar"}, {clMenuHighlight, "clMenuHighlight"},
-        {clMenuText, "clMenuText"}, {clScrollBar, "clScrollBar"}, {cl3DDkShadow, "cl3DDkShadow"},
-        {cl3DLight, "cl3DLight"}, {clWindow, "clWindow"}, {clWindowFrame, "clWindowFrame"},
+        {clBlack, "clBlack"},
+        {clMaroon, "clMaroon"},
+        {clGreen, "clGreen"},
+        {clOlive, "clOlive"},
+        {clNavy, "clNavy"},
+        {clPurple, "clPurple"},
+        {clTeal, "clTeal"},
+        {clGray, "clGray"},
+        {clSilver, "clSilver"},
+        {clRed, "clRed"},
+        {clLime, "clLime"},
+        {clYellow, "clYellow"},
+        {clBlue, "clBlue"},
+        {clFuchsia, "clFuchsia"},
+        {clAqua, "clAqua"},
+        {clWhite, "clWhite"},
+        {clMoneyGreen, "clMoneyGreen"},
+        {clSkyBlue, "clSkyBlue"},
+        {clCream, "clCream"},
+        {clMedGray, "clMedGray"},
+        {clActiveBorder, "clActiveBorder"},
+        {clActiveCaption, "clActiveCaption"},
+        {clAppWorkSpace, "clAppWorkSpace"},
+        {clBackground, "clBackground"},
+        {clBtnFace, "clBtnFace"},
+        {clBtnHighlight, "clBtnHighlight"},
+        {clBtnShadow, "clBtnShadow"},
+        {clBtnText, "clBtnText"},
+        {clCaptionText, "clCaptionText"},
+        {clGradientActiveCaption, "clGradientActiveCaption"},
+        {clGradientInactiveCaption, "clGradientInactiveCaption"},
+        {clGrayText, "clGrayText"},
+        {clHighlight, "clHighlight"},
+        {clHighlightText, "clHighlightText"},
+        {clHotLight, "clHotLight"},
+        {clInactiveBorder, "clInactiveBorder"},
+        {clInactiveCaption, "clInactiveCaption"},
+        {clInactiveCaptionText, "clInactiveCaptionText"},
+        {clInfoBk, "clInfoBk"},
+        {clInfoText, "clInfoText"},
+        {clMenu, "clMenu"},
+        {clMenuBar, "clMenuBar"},
+        {clMenuHighlight, "clMenuHighlight"},
+        {clMenuText, "clMenuText"},
+        {clScrollBar, "clScrollBar"},
+        {cl3DDkShadow, "cl3DDkShadow"},
+        {cl3DLight, "cl3DLight"},
+        {clWindow, "clWindow"},
+        {clWindowFrame, "clWindowFrame"},
         {clWindowText, "clWindowText"},
     };
     return colors;
@@ -44,10 +78,9 @@ QString ColorToString(TColor color)
 namespace {
 // The classic desktop scheme; entries the desktop's palette knows are taken from it.
 constexpr std::array<QRgb, 31> kClassic = {
-    0xC8C8C8, 0x3A6EA5, 0x0A246A, 0x808080, 0xD4D0C8, 0xFFFFFF, 0x000000, 0x000000, 0x000000, 0xFFFFFF,
-    0xD4D0C8, 0xD4D0C8, 0x808080, 0x0A246A, 0xFFFFFF, 0xD4D0C8, 0x808080, 0x808080, 0x000000, 0xD4D0C8,
-    0xFFFFFF, 0x404040, 0xD4D0C8, 0x000000, 0xFFFFE1, 0xB5B5B5, 0x000080, 0xA6CAF0, 0xC0C0C0, 0x316AC5,
-    0xD4D0C8,
+    0xC8C8C8, 0x3A6EA5, 0x0A246A, 0x808080, 0xD4D0C8, 0xFFFFFF, 0x000000, 0x000000, 0x000000, 0xFFFFFF, 0xD4D0C8,
+    0xD4D0C8, 0x808080, 0x0A246A, 0xFFFFFF, 0xD4D0C8, 0x808080, 0x808080, 0x000000, 0xD4D0C8, 0xFFFFFF, 0x404040,
+    0xD4D0C8, 0x000000, 0xFFFFE1, 0xB5B5B5, 0x000080, 0xA6CAF0, 0xC0C0C0, 0x316AC5, 0xD4D0C8,
 };
 
 std::array<QColor, 31>& Table()
@@ -78,17 +111,17 @@ void Reload()
     if (!qApp)
         return;
     const QPalette p = QApplication::palette();
-    t[4] = t[30] = p.color(QPalette::Window);    // clMenu, clMenuBar
-    t[5] = p.color(QPalette::Base);              // clWindow
-    t[7] = p.color(QPalette::WindowText);        // clMenuText
-    t[8] = p.color(QPalette::Text);              // clWindowText
+    t[4] = t[30] = p.color(QPalette::Window);  // clMenu, clMenuBar
+    t[5] = p.color(QPalette::Base);            // clWindow
+    t[7] = p.color(QPalette::WindowText);      // clMenuText
+    t[8] = p.color(QPalette::Text);            // clWindowText
     t[13] = p.color(QPalette::Highlight);
     t[14] = p.color(QPalette::HighlightedText);
-    t[15] = p.color(QPalette::Button);           // clBtnFace
-    t[16] = p.color(QPalette::Dark);             // clBtnShadow
+    t[15] = p.color(QPalette::Button);  // clBtnFace
+    t[16] = p.color(QPalette::Dark);    // clBtnShadow
     t[17] = p.color(QPalette::Disabled, QPalette::Text);
     t[18] = p.color(QPalette::ButtonText);
-    t[20] = p.color(QPalette::Light);            // clBtnHighlight
+    t[20] = p.color(QPalette::Light);  // clBtnHighlight
     t[21] = p.color(QPalette::Shadow);
     t[22] = p.color(QPalette::Midlight);
     t[23] = p.color(QPalette::ToolTipText);
@@ -110,9 +143,9 @@ void ApplyFaceRoles(QPalette& p)
     SetRole(p, QPalette::Button, 15);
     SetRole(p, QPalette::Base, 5);  // clWindow
     SetRole(p, QPalette::AlternateBase, 5);
-    SetRole(p, QPalette::Light, 20);  // clBtnHighlight
+    SetRole(p, QPalette::Light, 20);     // clBtnHighlight
     SetRole(p, QPalette::Midlight, 22);  // cl3DLight
-    SetRole(p, QPalette::Dark, 16);  // clBtnShadow
+    SetRole(p, QPalette::Dark, 16);      // clBtnShadow
     SetRole(p, QPalette::Mid, 16);
     SetRole(p, QPalette::Shadow, 21);  // cl3DDkShadow
     SetRole(p, QPalette::Highlight, 13);
@@ -150,12 +183,45 @@ int TFont::Size() const
     return height_ < 0 ? int(std::lround(-height_ * 72.0 / 96.0)) : height_;
 }
 
-void TFont::SetName(const QString& v) { if (name_ != v) { name_ = v; Changed(); } }
-void TFont::SetHeight(int v) { if (height_ != v) { height_ = v; Changed(); } }
-void TFont::SetSize(int points) { SetHeight(-int(std::lround(points * 96.0 / 72.0))); }
-void TFont::SetStyle(TFontStyles v) { if (style_ != v) { style_ = v; Changed(); } }
-void TFont::SetColor(TColor v) { if (color_ != v) { color_ = v; Changed(); } }
-void TFont::SetCharset(int v) { if (charset_ != v) { charset_ = v; Changed(); } }
+void TFont::SetName(const QString& v)
+{
+    if (name_ != v) {
+        name_ = v;
+        Changed();
+    }
+}
+void TFont::SetHeight(int v)
+{
+    if (height_ != v) {
+        height_ = v;
+        Changed();
+    }
+}
+void TFont::SetSize(int points)
+{
+    SetHeight(-int(std::lround(points * 96.0 / 72.0)));
+}
+void TFont::SetStyle(TFontStyles v)
+{
+    if (style_ != v) {
+        style_ = v;
+        Changed();
+    }
+}
+void TFont::SetColor(TColor v)
+{
+    if (color_ != v) {
+        color_ = v;
+        Changed();
+    }
+}
+void TFont::SetCharset(int v)
+{
+    if (charset_ != v) {
+        charset_ = v;
+        Changed();
+    }
+}
 
 void TFont::Assign(const TFont& o)
 {
@@ -172,7 +238,7 @@ void TFont::Assign(const TFont& o)
 bool TFont::operator==(const TFont& o) const
 {
     return name_ == o.name_ && height_ == o.height_ && style_ == o.style_ && color_ == o.color_ &&
-           charset_ == o.charset_;
+        charset_ == o.charset_;
 }
 
 void TFont::Changed()
@@ -199,7 +265,10 @@ void InstallFontSubstitutes()
     if (done)
         return;
     done = true;
-    const struct { const char* face; QStringList substitutes; } table[] = {
+    const struct {
+        const char* face;
+        QStringList substitutes;
+    } table[] = {
         {"MS Sans Serif", {"Liberation Sans", "DejaVu Sans"}},
         {"Arial", {"Liberation Sans", "DejaVu Sans"}},
         {"Tahoma", {"Liberation Sans", "DejaVu Sans"}},

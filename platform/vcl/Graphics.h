@@ -5,35 +5,36 @@
 #include <QImage>
 #include <QPalette>
 #include <QString>
+
 #include <cstdint>
 #include <functional>
 
 using TColor = std::uint32_t;  // 0x00BBGGRR, or 0xFF000000 | system colour index, or a marker
 
-constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000, clOlive = 0x008080,
-                 clNavy = 0x800000, clPurple = 0x800080, clTeal = 0x808000, clGray = 0x808080,
-                 clSilver = 0xC0C0C0, clRed = 0x0000FF, clLime = 0x00FF00, clYellow = 0x00FFFF,
-                 clBlue = 0xFF0000, clFuchsia = 0xFF00FF, clAqua = 0xFFFF00, clWhite = 0xFFFFFF,
-                 clMoneyGreen = 0xC0DCC0, clSkyBlue = 0xF0CAA6, clCream = 0xF0FBFF, clMedGray = 0xA4A0A0;
+constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000, clOlive = 0x008080, clNavy = 0x800000,
+                 clPurple = 0x800080, clTeal = 0x808000, clGray = 0x808080, clSilver = 0xC0C0C0, clRed = 0x0000FF,
+                 clLime = 0x00FF00, clYellow = 0x00FFFF, clBlue = 0xFF0000, clFuchsia = 0xFF00FF, clAqua = 0xFFFF00,
+                 clWhite = 0xFFFFFF, clMoneyGreen = 0xC0DCC0, clSkyBlue = 0xF0CAA6, clCream = 0xF0FBFF,
+                 clMedGray = 0xA4A0A0;
 constexpr TColor clNone = 0x1FFFFFFF, clDefault = 0x20000000;
 constexpr TColor clSystemColor = 0xFF000000;
-constexpr TColor clScrollBar = clSystemColor | 0, clBackground = clSystemColor | 1,
-                 clActiveCaption = clSystemColor | 2, clInactiveCaption = clSystemColor | 3,
-                 clMenu = clSystemColor | 4, clWindow = clSystemColor | 5, clWindowFrame = clSystemColor | 6,
-                 clMenuText = clSystemColor | 7, clWindowText = clSystemColor | 8,
+constexpr TColor clScrollBar = clSystemColor | 0, clBackground = clSystemColor | 1, clActiveCaption = clSystemColor | 2,
+                 clInactiveCaption = clSystemColor | 3, clMenu = clSystemColor | 4, clWindow = clSystemColor | 5,
+                 clWindowFrame = clSystemColor | 6, clMenuText = clSystemColor | 7, clWindowText = clSystemColor | 8,
                  clCaptionText = clSystemColor | 9, clActiveBorder = clSystemColor | 10,
                  clInactiveBorder = clSystemColor | 11, clAppWorkSpace = clSystemColor | 12,
-                 clHighlight = clSystemColor | 13, clHighlightText = clSystemColor | 14,
-                 clBtnFace = clSystemColor | 15, clBtnShadow = clSystemColor | 16,
-                 clGrayText = clSystemColor | 17, clBtnText = clSystemColor | 18,
+                 clHighlight = clSystemColor | 13, clHighlightText = clSystemColor | 14, clBtnFace = clSystemColor | 15,
+                 clBtnShadow = clSystemColor | 16, clGrayText = clSystemColor | 17, clBtnText = clSystemColor | 18,
                  clInactiveCaptionText = clSystemColor | 19, clBtnHighlight = clSystemColor | 20,
-                 cl3DDkShadow = clSystemColor | 21, cl3DLight = clSystemColor | 22,
-                 clInfoText = clSystemColor | 23, clInfoBk = clSystemColor | 24,
-                 clHotLight = clSystemColor | 26, clGradientActiveCaption = clSystemColor | 27,
-                 clGradientInactiveCaption = clSystemColor | 28, clMenuHighlight = clSystemColor | 29,
-                 clMenuBar = clSystemColor | 30;
+                 cl3DDkShadow = clSystemColor | 21, cl3DLight = clSystemColor | 22, clInfoText = clSystemColor | 23,
+                 clInfoBk = clSystemColor | 24, clHotLight = clSystemColor | 26,
+                 clGradientActiveCaption = clSystemColor | 27, clGradientInactiveCaption = clSystemColor | 28,
+                 clMenuHighlight = clSystemColor | 29, clMenuBar = clSystemColor | 30;
 
-inline bool IsSystemColor(TColor c) { return (c & 0xFF000000u) == clSystemColor; }
+inline bool IsSystemColor(TColor c)
+{
+    return (c & 0xFF000000u) == clSystemColor;
+}
 
 struct TColorName {
     TColor color;
@@ -67,9 +68,12 @@ class TFont {
 public:
     TFont() = default;
     TFont(const QString& name, int height, TFontStyles style = 0, TColor color = clWindowText)
-        : name_(name), height_(height), style_(style), color_(color) {}
-    TFont(const TFont& other) : name_(other.name_), height_(other.height_), style_(other.style_),
-        color_(other.color_), charset_(other.charset_) {}
+        : name_(name), height_(height), style_(style), color_(color)
+    { }
+    TFont(const TFont& other)
+        : name_(other.name_), height_(other.height_), style_(other.style_), color_(other.color_),
+          charset_(other.charset_)
+    { }
     TFont& operator=(const TFont&) = delete;
 
     const QString& Name() const { return name_; }

@@ -17,8 +17,8 @@ namespace {
 QPixmap drawGlyph(TMPBtnType kind)
 {
     static const QColor colours[TMediaPlayer::ButtonCount] = {
-        QColor(0, 128, 0),   QColor(160, 140, 0), QColor(176, 0, 0),  QColor(0, 0, 160), QColor(0, 0, 160),
-        QColor(0, 96, 128),  QColor(0, 96, 128),  QColor(200, 0, 0),  QColor(0, 0, 0),
+        QColor(0, 128, 0),  QColor(160, 140, 0), QColor(176, 0, 0), QColor(0, 0, 160), QColor(0, 0, 160),
+        QColor(0, 96, 128), QColor(0, 96, 128),  QColor(200, 0, 0), QColor(0, 0, 0),
     };
     QPixmap pixmap(16, 11);
     pixmap.fill(Qt::transparent);
@@ -28,15 +28,40 @@ QPixmap drawGlyph(TMPBtnType kind)
     const auto right = [&p](int x) { p.drawPolygon(QPolygon({QPoint(x, 0), QPoint(x + 6, 5), QPoint(x, 10)})); };
     const auto left = [&p](int x) { p.drawPolygon(QPolygon({QPoint(x + 6, 0), QPoint(x, 5), QPoint(x + 6, 10)})); };
     switch (kind) {
-    case btPlay: right(5); break;
-    case btPause: p.drawRect(4, 0, 3, 11); p.drawRect(9, 0, 3, 11); break;
-    case btStop: p.drawRect(3, 0, 10, 11); break;
-    case btNext: right(4); p.drawRect(11, 0, 2, 11); break;
-    case btPrev: p.drawRect(3, 0, 2, 11); left(6); break;
-    case btStep: right(1); right(8); break;
-    case btBack: left(1); left(8); break;
-    case btRecord: p.setRenderHint(QPainter::Antialiasing); p.drawEllipse(QRectF(2.5, 0, 11, 11)); break;
-    case btEject: p.drawPolygon(QPolygon({QPoint(2, 6), QPoint(8, 0), QPoint(14, 6)})); p.drawRect(2, 8, 13, 3); break;
+    case btPlay:
+        right(5);
+        break;
+    case btPause:
+        p.drawRect(4, 0, 3, 11);
+        p.drawRect(9, 0, 3, 11);
+        break;
+    case btStop:
+        p.drawRect(3, 0, 10, 11);
+        break;
+    case btNext:
+        right(4);
+        p.drawRect(11, 0, 2, 11);
+        break;
+    case btPrev:
+        p.drawRect(3, 0, 2, 11);
+        left(6);
+        break;
+    case btStep:
+        right(1);
+        right(8);
+        break;
+    case btBack:
+        left(1);
+        left(8);
+        break;
+    case btRecord:
+        p.setRenderHint(QPainter::Antialiasing);
+        p.drawEllipse(QRectF(2.5, 0, 11, 11));
+        break;
+    case btEject:
+        p.drawPolygon(QPolygon({QPoint(2, 6), QPoint(8, 0), QPoint(14, 6)}));
+        p.drawRect(2, 8, 13, 3);
+        break;
     }
     return pixmap;
 }
@@ -45,12 +70,18 @@ TMPModes modeOf(media::Device::Mode mode)
 {
     using M = media::Device::Mode;
     switch (mode) {
-    case M::Stopped: return mpStopped;
-    case M::Playing: return mpPlaying;
-    case M::Paused: return mpPaused;
-    case M::Seeking: return mpSeeking;
-    case M::Open: return mpOpen;
-    case M::NotReady: break;
+    case M::Stopped:
+        return mpStopped;
+    case M::Playing:
+        return mpPlaying;
+    case M::Paused:
+        return mpPaused;
+    case M::Seeking:
+        return mpSeeking;
+    case M::Open:
+        return mpOpen;
+    case M::NotReady:
+        break;
     }
     return mpNotReady;
 }
@@ -60,7 +91,7 @@ TMPModes modeOf(media::Device::Mode mode)
 // The bar lays its buttons side by side over its whole width.
 class TMediaPlayer::Bar : public QWidget {
 public:
-    explicit Bar(TMediaPlayer* owner) : owner_(owner) {}
+    explicit Bar(TMediaPlayer* owner) : owner_(owner) { }
 
 protected:
     void resizeEvent(QResizeEvent*) override;
@@ -73,8 +104,8 @@ private:
 // bar has the focus and this is its current button.
 class TMediaPlayer::Button : public QAbstractButton {
 public:
-    Button(TMediaPlayer* owner, TMPBtnType kind) : QAbstractButton(owner->bar_), owner_(owner), kind_(kind),
-                                                   glyph_(drawGlyph(kind))
+    Button(TMediaPlayer* owner, TMPBtnType kind)
+        : QAbstractButton(owner->bar_), owner_(owner), kind_(kind), glyph_(drawGlyph(kind))
     {
         setFocusPolicy(Qt::NoFocus);
     }
@@ -90,7 +121,8 @@ protected:
         option.palette.setCurrentColorGroup(isEnabled() ? QPalette::Active : QPalette::Disabled);
         option.state |= isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
         style()->drawControl(QStyle::CE_PushButtonBevel, &option, &p, this);
-        const QPoint at = rect().center() - QPoint(glyph_.width() / 2, glyph_.height() / 2) + (isDown() ? QPoint(1, 1) : QPoint());
+        const QPoint at =
+            rect().center() - QPoint(glyph_.width() / 2, glyph_.height() / 2) + (isDown() ? QPoint(1, 1) : QPoint());
         if (isEnabled()) {
             p.drawPixmap(at, glyph_);
         } else {
@@ -261,15 +293,30 @@ TMPModes TMediaPlayer::Mode() const
 void TMediaPlayer::press(TMPBtnType button)
 {
     switch (button) {
-    case btPlay: Play(); break;
-    case btPause: Pause(); break;
-    case btStop: Stop(); break;
-    case btNext: Next(); break;
-    case btPrev: Previous(); break;
-    case btStep: Step(); break;
-    case btBack: Back(); break;
+    case btPlay:
+        Play();
+        break;
+    case btPause:
+        Pause();
+        break;
+    case btStop:
+        Stop();
+        break;
+    case btNext:
+        Next();
+        break;
+    case btPrev:
+        Previous();
+        break;
+    case btStep:
+        Step();
+        break;
+    case btBack:
+        Back();
+        break;
     case btRecord:
-    case btEject: break;
+    case btEject:
+        break;
     }
 }
 

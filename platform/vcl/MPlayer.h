@@ -5,6 +5,7 @@
 #include "vcl/Controls.h"
 
 #include <QString>
+
 #include <array>
 #include <memory>
 
@@ -34,8 +35,8 @@ public:
     // error (ErrorMessage).
     void Close();
 
-    void Play();      // from the start when the position is at the end
-    void Pause();     // a paused device goes on playing
+    void Play();   // from the start when the position is at the end
+    void Pause();  // a paused device goes on playing
     void Stop();
     void Next();      // to the end
     void Previous();  // to the start

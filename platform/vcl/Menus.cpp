@@ -18,7 +18,7 @@ constexpr int kIconGap = 2;
 // Qt's menu bar shows an item's image in place of its caption; the classic bar shows both.
 class MenuBarStyle : public QProxyStyle {
 public:
-    MenuBarStyle() : QProxyStyle(QApplication::style()->name()) {}
+    MenuBarStyle() : QProxyStyle(QApplication::style()->name()) { }
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
     {
@@ -26,8 +26,10 @@ public:
         case PM_MenuBarPanelWidth:
         case PM_MenuBarVMargin:
         case PM_MenuBarHMargin:
-        case PM_MenuBarItemSpacing: return 0;
-        default: return QProxyStyle::pixelMetric(metric, option, widget);
+        case PM_MenuBarItemSpacing:
+            return 0;
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
         }
     }
 
@@ -39,7 +41,8 @@ public:
             return QProxyStyle::sizeFromContents(type, option, size, widget);
         // as high as a caption alone, so that the item still fits the 19-pixel bar
         const QSize text = item->fontMetrics.size(Qt::TextShowMnemonic, item->text);
-        return QProxyStyle::sizeFromContents(type, option, QSize(IconSize() + kIconGap + text.width(), text.height()), widget);
+        return QProxyStyle::sizeFromContents(type, option, QSize(IconSize() + kIconGap + text.width(), text.height()),
+                                             widget);
     }
 
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
@@ -59,7 +62,8 @@ public:
         const QSize text = item->fontMetrics.size(Qt::TextShowMnemonic, item->text);
         const int left = r.left() + (r.width() - (IconSize() + kIconGap + text.width())) / 2;
         const bool enabled = item->state & State_Enabled;
-        const QPixmap pixmap = item->icon.pixmap(QSize(IconSize(), IconSize()), enabled ? QIcon::Normal : QIcon::Disabled);
+        const QPixmap pixmap =
+            item->icon.pixmap(QSize(IconSize(), IconSize()), enabled ? QIcon::Normal : QIcon::Disabled);
         painter->drawPixmap(left, r.top() + (r.height() - IconSize()) / 2, pixmap);
         int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextSingleLine;
         if (!styleHint(SH_UnderlineShortcut, item, widget))
@@ -104,7 +108,7 @@ QIcon TImageList::Icon(int index) const
     return QIcon(images_[size_t(index)]);
 }
 
-TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {}
+TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) { }
 
 TMenuItem::~TMenuItem()
 {
@@ -203,7 +207,7 @@ bool TMenuItem::FindShortCut(TShortCut shortcut)
     return false;
 }
 
-TMenu::TMenu(TComponent* owner) : TComponent(owner), root_(new TMenuItem(this)) {}
+TMenu::TMenu(TComponent* owner) : TComponent(owner), root_(new TMenuItem(this)) { }
 
 TMenu::~TMenu() = default;
 
@@ -254,7 +258,7 @@ void TMainMenu::AttachTo(QMenuBar* bar)
     BuildInto(bar);
 }
 
-TPopupMenu::TPopupMenu(TComponent* owner) : TMenu(owner) {}
+TPopupMenu::TPopupMenu(TComponent* owner) : TMenu(owner) { }
 
 TPopupMenu::~TPopupMenu()
 {

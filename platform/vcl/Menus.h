@@ -3,11 +3,12 @@
 // never by Qt, so that the search order is the platform's.
 #include "vcl/Classes.h"
 
+#include <QAction>
 #include <QIcon>
+#include <QMenu>
 #include <QPixmap>
 #include <QPointer>
-#include <QAction>
-#include <QMenu>
+
 #include <vector>
 
 class QMenuBar;
@@ -18,9 +19,13 @@ QString ShortCutToText(TShortCut shortcut);
 
 class TImageList : public TComponent {
 public:
-    explicit TImageList(TComponent* owner) : TComponent(owner) {}
+    explicit TImageList(TComponent* owner) : TComponent(owner) { }
     QString ClassName() const override { return QStringLiteral("TImageList"); }
-    void SetSize(int width, int height) { width_ = width; height_ = height; }
+    void SetSize(int width, int height)
+    {
+        width_ = width;
+        height_ = height;
+    }
     int Width() const { return width_; }
     int Height() const { return height_; }
     void Add(const QPixmap& image) { images_.push_back(image); }
@@ -112,7 +117,7 @@ void PrepareMenuBar(QMenuBar* bar);
 
 class TMainMenu : public TMenu {
 public:
-    explicit TMainMenu(TComponent* owner) : TMenu(owner) {}
+    explicit TMainMenu(TComponent* owner) : TMenu(owner) { }
     QString ClassName() const override { return QStringLiteral("TMainMenu"); }
     void AttachTo(QMenuBar* bar);
     QMenuBar* Bar() const { return bar_; }

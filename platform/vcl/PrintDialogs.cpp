@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -108,12 +109,14 @@ int FillColours(QComboBox& box, TColor start)
     int startIndex = -1;
     for (int i = 0; i < standardColours; ++i) {
         const TColorName& c = ColorBoxColors()[size_t(i)];
-        box.addItem(ColorSwatch(ColorToQColor(c.color)), QString::fromLatin1(c.name + 2), QVariant::fromValue<uint>(c.color));
+        box.addItem(ColorSwatch(ColorToQColor(c.color)), QString::fromLatin1(c.name + 2),
+                    QVariant::fromValue<uint>(c.color));
         if (startIndex < 0 && ColorToQColor(c.color) == ColorToQColor(start))
             startIndex = i;
     }
     if (startIndex < 0) {
-        box.insertItem(0, ColorSwatch(ColorToQColor(start)), QStringLiteral("Custom"), QVariant::fromValue<uint>(start));
+        box.insertItem(0, ColorSwatch(ColorToQColor(start)), QStringLiteral("Custom"),
+                       QVariant::fromValue<uint>(start));
         startIndex = 0;
     }
     box.setCurrentIndex(startIndex);

@@ -12,7 +12,7 @@ enum TPrintDialogOption { poPageNums = 1, poSelection = 2, poPrintToFile = 4, po
 
 class TPrintDialog : public TComponent {
 public:
-    explicit TPrintDialog(TComponent* owner) : TComponent(owner) {}
+    explicit TPrintDialog(TComponent* owner) : TComponent(owner) { }
     QString ClassName() const override { return QStringLiteral("TPrintDialog"); }
     unsigned Options() const { return options_; }
     void SetOptions(unsigned o) { options_ = o; }
@@ -30,18 +30,34 @@ private:
 
 class TPrinterSetupDialog : public TComponent {
 public:
-    explicit TPrinterSetupDialog(TComponent* owner) : TComponent(owner) {}
+    explicit TPrinterSetupDialog(TComponent* owner) : TComponent(owner) { }
     QString ClassName() const override { return QStringLiteral("TPrinterSetupDialog"); }
     bool Execute();
 };
 
 class TPageSetupDialog : public TComponent {
 public:
-    explicit TPageSetupDialog(TComponent* owner) : TComponent(owner) {}
+    explicit TPageSetupDialog(TComponent* owner) : TComponent(owner) { }
     QString ClassName() const override { return QStringLiteral("TPageSetupDialog"); }
-    void SetMargins(int left, int top, int right, int bottom) { left_ = left; top_ = top; right_ = right; bottom_ = bottom; }
-    void SetMinMargins(int left, int top, int right, int bottom) { minLeft_ = left; minTop_ = top; minRight_ = right; minBottom_ = bottom; }
-    void SetPageSize(int width, int height) { pageWidth_ = width; pageHeight_ = height; }
+    void SetMargins(int left, int top, int right, int bottom)
+    {
+        left_ = left;
+        top_ = top;
+        right_ = right;
+        bottom_ = bottom;
+    }
+    void SetMinMargins(int left, int top, int right, int bottom)
+    {
+        minLeft_ = left;
+        minTop_ = top;
+        minRight_ = right;
+        minBottom_ = bottom;
+    }
+    void SetPageSize(int width, int height)
+    {
+        pageWidth_ = width;
+        pageHeight_ = height;
+    }
     int MarginLeft() const { return left_; }
     int MarginTop() const { return top_; }
     int MarginRight() const { return right_; }
@@ -63,7 +79,7 @@ enum TFontDialogDevice { fdScreen, fdPrinter, fdBoth };
 
 class TFontDialog : public TComponent {
 public:
-    explicit TFontDialog(TComponent* owner) : TComponent(owner) {}
+    explicit TFontDialog(TComponent* owner) : TComponent(owner) { }
     QString ClassName() const override { return QStringLiteral("TFontDialog"); }
     TFont* Font() { return &font_; }
     void SetDevice(TFontDialogDevice d) { device_ = d; }

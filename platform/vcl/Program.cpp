@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QStyleFactory>
+
 #include <thread>
 
 int RunProgram(int argc, char** argv, const QString& iconResource, void (*startup)())

@@ -1,9 +1,9 @@
 #include "vcl/RichEdit.h"
 
 #include "richedit/Rtf.h"
-#include "vcl/RichTextLayout.h"
 #include "system/SysUtils.h"
 #include "text/TextFile.h"
+#include "vcl/RichTextLayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
@@ -18,7 +18,7 @@ constexpr int LoadedTextLimit = 0x7FFFFFF0;
 
 class TRichEdit::RichEditLines : public TDisplayedLines {
 public:
-    explicit RichEditLines(TRichEdit* edit) : edit_(edit) {}
+    explicit RichEditLines(TRichEdit* edit) : edit_(edit) { }
 
     void Add(const QString& line) override
     {

@@ -51,15 +51,17 @@ qreal RichTextLayout::estimate(const QTextBlock& block) const
         line.setLineWidth(kUnlimited);
         probe.endLayout();
         const bool grouped = block.charFormat().boolProperty(richedit::detail::kParagraphEndsProperty);
-        it = metrics_.emplace(block.charFormatIndex(), Metrics{line.height(), QFontMetricsF(font).averageCharWidth(), grouped})
+        it = metrics_
+                 .emplace(block.charFormatIndex(),
+                          Metrics{line.height(), QFontMetricsF(font).averageCharWidth(), grouped})
                  .first;
     }
     const qreal available = pageWidth_ - 2 * document()->documentMargin();
     const int characters = block.length() - 1;
     const qreal width = it->second.charWidth * characters;
     const qreal lines = pageWidth_ > 0 && available > 0 && width > available
-                            ? std::min<qreal>(characters, std::ceil(width / available))
-                            : 1;
+        ? std::min<qreal>(characters, std::ceil(width / available))
+        : 1;
     if (it->second.grouped)
         return std::max<qreal>(lines, qreal(block.text().count(QChar::LineSeparator) + 1)) * it->second.height;
     return lines * it->second.height;

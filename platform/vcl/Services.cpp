@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+
 #include <stdexcept>
 
 void QtErrorBox::Show(const QString& caption, const QString& text)

@@ -60,7 +60,7 @@ bool ShortcutRouter::Route(QObject* target, const QKeyEvent& key)
         return false;
     const TShortCut shortcut = ShortCutOf(key);
     return ContextMenusOutward(control, key, shortcut) || WindowMenuBar(control, shortcut) ||
-           MainMenuBar(control, shortcut);
+        MainMenuBar(control, shortcut);
 }
 
 bool ShortcutRouter::HelpFromMenu(const QKeyEvent& key)

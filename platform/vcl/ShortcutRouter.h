@@ -12,7 +12,7 @@ class TControl;
 
 class ShortcutRouter : public QObject {
 public:
-    explicit ShortcutRouter(TApplication* app) : app_(app) {}
+    explicit ShortcutRouter(TApplication* app) : app_(app) { }
     bool eventFilter(QObject* target, QEvent* event) override;
 
 private:

@@ -77,9 +77,15 @@ void TStaticText::ApplyCaption()
 void TStaticText::SetBorderStyle(TStaticBorderStyle style)
 {
     switch (style) {
-    case sbsNone: label_->setFrameStyle(QFrame::NoFrame); break;
-    case sbsSingle: label_->setFrameStyle(QFrame::Box | QFrame::Plain); break;
-    case sbsSunken: label_->setFrameStyle(QFrame::Panel | QFrame::Sunken); break;
+    case sbsNone:
+        label_->setFrameStyle(QFrame::NoFrame);
+        break;
+    case sbsSingle:
+        label_->setFrameStyle(QFrame::Box | QFrame::Plain);
+        break;
+    case sbsSunken:
+        label_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        break;
     }
     AdjustSize();
 }
@@ -179,7 +185,7 @@ const QStringList& TDisplayedLines::Display() const
 
 class TMemo::MemoLines : public TDisplayedLines {
 public:
-    explicit MemoLines(TMemo* memo) : memo_(memo) {}
+    explicit MemoLines(TMemo* memo) : memo_(memo) { }
 
     void Add(const QString& line) override
     {
@@ -215,8 +221,7 @@ private:
 
 TCustomMemo::TCustomMemo(TComponent* owner, std::unique_ptr<TDisplayedLines> lines)
     : TFieldControl(owner), lines_(std::move(lines))
-{
-}
+{ }
 
 TCustomMemo::~TCustomMemo() = default;
 
@@ -270,12 +275,11 @@ TMemo::TMemo(TComponent* owner) : TCustomMemo(owner, std::make_unique<MemoLines>
     edit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     edit_->document()->setDocumentMargin(1);
     SetWidget(edit_);
-    QObject::connect(edit_->document(), &QTextDocument::contentsChange,
-                     [this](int position, int, int added) {
-                         LinesChanged();
-                         if (!loading_ && added > 0)
-                             FilterToCodePage(position, added);
-                     });
+    QObject::connect(edit_->document(), &QTextDocument::contentsChange, [this](int position, int, int added) {
+        LinesChanged();
+        if (!loading_ && added > 0)
+            FilterToCodePage(position, added);
+    });
 }
 
 void TMemo::LoadBytes(const QByteArray& bytes)

@@ -3,11 +3,12 @@
 // lists of the layer share.
 #include "vcl/Controls.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QGroupBox>
+
 #include <memory>
 
 class TMemo;
@@ -58,7 +59,11 @@ public:
     explicit TStaticText(TComponent* owner);
     QString ClassName() const override { return QStringLiteral("TStaticText"); }
     void SetBorderStyle(TStaticBorderStyle style);
-    void SetAutoSize(bool v) { autoSize_ = v; AdjustSize(); }
+    void SetAutoSize(bool v)
+    {
+        autoSize_ = v;
+        AdjustSize();
+    }
 
 protected:
     bool Opaque() const override { return false; }

@@ -1,7 +1,9 @@
 #pragma once
 #include "vcl/StdCtrls.h"
 
-namespace web { class WebView; }
+namespace web {
+class WebView;
+}
 
 // The web-browser control. Navigate returns at once; the page arrives by itself. A request the
 // control refuses raises EOleError.

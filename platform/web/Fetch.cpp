@@ -34,8 +34,7 @@ Fetch::Fetch(QNetworkAccessManager& network, const QUrl& url, int timeoutMs, Don
     : QObject(parent), network_(network), done_(std::move(done))
 {
     timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this,
-            [this] { GiveUp(QStringLiteral("The server did not answer in time.")); });
+    connect(&timer_, &QTimer::timeout, this, [this] { GiveUp(QStringLiteral("The server did not answer in time.")); });
     timer_.start(timeoutMs);
     Send(url);
 }
@@ -114,8 +113,8 @@ void Fetch::Finish()
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray location = reply->rawHeader("Location");
-    const bool redirect = (status == 301 || status == 302 || status == 303 || status == 307 || status == 308)
-        && !location.isEmpty() && reply->error() == QNetworkReply::NoError;
+    const bool redirect = (status == 301 || status == 302 || status == 303 || status == 307 || status == 308) &&
+        !location.isEmpty() && reply->error() == QNetworkReply::NoError;
     if (ownFailure_.isEmpty() && redirect) {
         const QUrl target = result.url.resolved(QUrl(QString::fromUtf8(location)));
         const bool lessSafe = result.url.scheme() == u"https" && target.scheme() != u"https";

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimer>
 #include <QUrl>
+
 #include <functional>
 
 class QNetworkAccessManager;
@@ -19,10 +20,10 @@ inline constexpr int DefaultRequestTimeoutMs = 15000;
 
 struct FetchResult {
     bool ok = false;
-    QUrl url;             // where the answer came from, after redirects
+    QUrl url;  // where the answer came from, after redirects
     QByteArray body;
     QByteArray contentType;
-    QString reason;       // why it failed, in the control's words
+    QString reason;  // why it failed, in the control's words
 };
 
 class Fetch : public QObject {

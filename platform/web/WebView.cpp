@@ -132,9 +132,9 @@ void WebView::Load(const QUrl& url)
         page_->deleteLater();
     }
     ++requestCount_;
-    page_ = new Fetch(network_, url, timeoutMs_, [this, url](const FetchResult& result) {
-        Guarded("page", [&] { PageArrived(url, result); });
-    }, this);
+    page_ = new Fetch(
+        network_, url, timeoutMs_,
+        [this, url](const FetchResult& result) { Guarded("page", [&] { PageArrived(url, result); }); }, this);
 }
 
 void WebView::PageArrived(const QUrl& requested, const FetchResult& result)
@@ -185,9 +185,12 @@ QVariant WebView::loadResource(int type, const QUrl& name)
     const QUrl url = pageUrl_.resolved(name);
     const bool withinBounds = picturesLoading_.size() < MaxPictures && pictureBytes_ <= MaxPictureBytes;
     if (IsWebScheme(url) && !url.host().isEmpty() && withinBounds && !picturesLoading_.contains(url)) {
-        picturesLoading_.insert(url, new Fetch(network_, url, timeoutMs_, [this, url](const FetchResult& result) {
-            Guarded("picture", [&] { PictureArrived(url, result); });
-        }, this));
+        picturesLoading_.insert(
+            url,
+            new Fetch(
+                network_, url, timeoutMs_,
+                [this, url](const FetchResult& result) { Guarded("picture", [&] { PictureArrived(url, result); }); },
+                this));
     }
     return PicturePlaceholder();
 }

@@ -10,6 +10,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
+
 #include <utility>
 
 namespace web {

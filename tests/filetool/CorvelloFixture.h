@@ -1,13 +1,13 @@
 #pragma once
 // Corvello's windows created as its start-up routine creates them, on drives of the test's own:
 // c (the start folder c/start), d, e (a CD drive without a disc), f (a network share), g (removable).
-#include "support/AppFixture.h"
-#include "support/FakeDriveTable.h"
 #include "Project7.h"
 #include "Unit11.h"
 #include "Unit14.h"
 #include "Unit7.h"
 #include "Unit8.h"
+#include "support/AppFixture.h"
+#include "support/FakeDriveTable.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
 #include <functional>
 #include <memory>
 
@@ -55,7 +56,10 @@ protected:
 
     QString Path(const QString& relative) const { return root.path() + u'/' + relative; }
     // A path under the test's folder as "/c/start".
-    QString Rel(const QString& path) const { return path.startsWith(root.path()) ? path.mid(root.path().size()) : path; }
+    QString Rel(const QString& path) const
+    {
+        return path.startsWith(root.path()) ? path.mid(root.path().size()) : path;
+    }
     QString Cwd() const { return Rel(QDir::currentPath()); }
     void Write(const QString& relative, const QByteArray& data)
     {
@@ -135,7 +139,7 @@ inline QStringList Entries(const QAbstractItemView* view)
 // Logs the events of the window's components, each with a note of the moment, before the handler runs.
 class EventLog {
 public:
-    explicit EventLog(std::function<QString()> note) : note_(std::move(note)) {}
+    explicit EventLog(std::function<QString()> note) : note_(std::move(note)) { }
     void Watch(TNotifyEvent& event, const QString& name)
     {
         spies_.push_back(std::make_unique<Spy>(Spy{this, name, event}));

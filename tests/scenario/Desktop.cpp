@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSize>
 #include <QThread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,7 +14,7 @@ namespace {
 bool DisplayFree(int n)
 {
     return !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) &&
-           !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n));
+        !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n));
 }
 
 QString RunTool(const QProcessEnvironment& env, const QString& tool, const QStringList& args, int* status,
@@ -39,9 +40,9 @@ Desktop::Desktop()
     for (int n = 140; n < 240 && display_.isEmpty(); ++n) {
         if (!DisplayFree(n))
             continue;
-        xvfb_.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"),
-                                             QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        xvfb_.start(QStringLiteral("Xvfb"),
+                    {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
+                     QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         if (!xvfb_.waitForStarted(5000))
             return;
         const QDeadlineTimer deadline(10000);

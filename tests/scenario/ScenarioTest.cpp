@@ -6,7 +6,9 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
+
 #include <gtest/gtest.h>
+
 #include <memory>
 
 namespace {
@@ -84,8 +86,7 @@ protected:
             desktop.Keys(box, {how});
         }
         EXPECT_TRUE(desktop.WaitUntilGone(title)) << "the Error box stayed after " << how.toStdString();
-        EXPECT_TRUE(Running(*program)) << "the program ended when its Error box was dismissed by "
-                                       << how.toStdString();
+        EXPECT_TRUE(Running(*program)) << "the program ended when its Error box was dismissed by " << how.toStdString();
     }
     // `name` is typed bare: the dialogs open in the program's folder, and a path would open the
     // name box's completions over it.

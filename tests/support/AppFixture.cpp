@@ -102,7 +102,8 @@ std::optional<print::PrinterSetupChoice> ScriptedDialogHost::ExecutePrinterSetup
     return choice;
 }
 
-std::optional<print::PageSetupChoice> ScriptedDialogHost::ExecutePageSetup(print::Printer& printer, const QMarginsF& margins,
+std::optional<print::PageSetupChoice> ScriptedDialogHost::ExecutePageSetup(print::Printer& printer,
+                                                                           const QMarginsF& margins,
                                                                            QPageLayout::Unit units)
 {
     const print::PrintChoice current = printer.Settings();

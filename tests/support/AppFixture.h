@@ -1,15 +1,16 @@
 #pragma once
 // A fresh application object per test, with the system's seams answered by doubles.
+#include "QtPrinting.h"
+#include "RecordingHelpEngine.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Forms.h"
 #include "vcl/Graphics.h"
 #include "vcl/Services.h"
-#include "QtPrinting.h"
-#include "RecordingHelpEngine.h"
+
+#include <QString>
 
 #include <gtest/gtest.h>
 
-#include <QString>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -40,11 +41,17 @@ public:
     void Cancel();
     bool ExecuteFile(const FileDialogRequest& request, FileDialogAnswer& answer) override;
     std::vector<FileDialogRequest> requests;
-    bool Exhausted() const { return script_.empty() && print_.empty() && setup_.empty() && page_.empty() && font_.empty(); }
+    bool Exhausted() const
+    {
+        return script_.empty() && print_.empty() && setup_.empty() && page_.empty() && font_.empty();
+    }
 
     void AcceptPrint(std::function<void(print::PrintChoice&)> edit = {}) { print_.push_back(std::move(edit)); }
     void CancelPrint() { print_.push_back(std::nullopt); }
-    void AcceptPrinterSetup(std::function<void(print::PrinterSetupChoice&)> edit = {}) { setup_.push_back(std::move(edit)); }
+    void AcceptPrinterSetup(std::function<void(print::PrinterSetupChoice&)> edit = {})
+    {
+        setup_.push_back(std::move(edit));
+    }
     void CancelPrinterSetup() { setup_.push_back(std::nullopt); }
     void AcceptPageSetup(std::function<void(print::PageSetupChoice&)> edit = {}) { page_.push_back(std::move(edit)); }
     void CancelPageSetup() { page_.push_back(std::nullopt); }
@@ -53,7 +60,7 @@ public:
 
     // What a printer dialog opened with.
     struct PrinterDialogShown {
-        QString kind;  // "print", "printer setup", "page setup"
+        QString kind;                // "print", "printer setup", "page setup"
         print::PrintChoice current;  // the printer's settings; for "print" with the collate box as shown
         QMarginsF margins;
         QPageLayout::Unit units = QPageLayout::Millimeter;

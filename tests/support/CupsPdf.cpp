@@ -29,7 +29,8 @@ QString unescapeXml(QString s)
 
 QStringList PdfPageTexts(const QString& pdf)
 {
-    QStringList pages = QString::fromUtf8(run(QStringLiteral("pdftotext"), {"-layout", pdf, "-"})).split(QLatin1Char('\f'));
+    QStringList pages =
+        QString::fromUtf8(run(QStringLiteral("pdftotext"), {"-layout", pdf, "-"})).split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().isEmpty())
         pages.removeLast();  // pdftotext ends every page with a form feed
     for (QString& page : pages) {
@@ -42,8 +43,8 @@ QStringList PdfPageTexts(const QString& pdf)
 QList<PdfWord> PdfWords(const QString& pdf)
 {
     const QString html = QString::fromUtf8(run(QStringLiteral("pdftotext"), {"-bbox", pdf, "-"}));
-    static const QRegularExpression token(QStringLiteral(
-        "<page [^>]*>|<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    static const QRegularExpression token(QStringLiteral("<page [^>]*>|<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" "
+                                                         "xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
     QList<PdfWord> words;
     int page = 0;
     for (auto it = token.globalMatch(html); it.hasNext();) {
@@ -86,7 +87,8 @@ QSizeF PdfPageSize(const QString& pdf, int page)
     const QString n = QString::number(page);
     static const QRegularExpression size(QStringLiteral("^Page\\s+\\d+\\s+size:\\s+([\\d.]+) x ([\\d.]+) pts"),
                                          QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch m = size.match(QString::fromUtf8(run(QStringLiteral("pdfinfo"), {"-f", n, "-l", n, pdf})));
+    const QRegularExpressionMatch m =
+        size.match(QString::fromUtf8(run(QStringLiteral("pdfinfo"), {"-f", n, "-l", n, pdf})));
     return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
 }
 

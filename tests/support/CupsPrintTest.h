@@ -1,10 +1,10 @@
 #pragma once
 // A program's printing against the real CUPS scheduler: each test prints to a raw queue of its own,
 // chosen in the print dialog's answer, and reads back the document that CUPS was handed.
+#include "print/Printer.h"
 #include "support/CupsPdf.h"
 #include "support/CupsQueue.h"
 #include "support/PrintReadback.h"
-#include "print/Printer.h"
 #include "vcl/StdCtrls.h"
 
 #include <functional>

@@ -6,7 +6,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
+
 #include <cups/cups.h>
+
 #include <pwd.h>
 #include <unistd.h>
 

@@ -10,6 +10,7 @@
 //     CupsJob job = queue.Capture([&] { ...print... });
 //     QString text = PdfText(job.spoolFile);
 #include <QString>
+
 #include <functional>
 
 // Empty when a scheduler answers; otherwise why print tests cannot run.

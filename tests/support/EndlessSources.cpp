@@ -35,7 +35,8 @@ EndlessPipe::EndlessPipe(const QString& path, qint64 most)
         pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
         const std::vector<char> chunk(64 * 1024, 'a');
         while (written_ < most) {
-            const ssize_t put = ::write(fd, chunk.data(), size_t(std::min<qint64>(qint64(chunk.size()), most - written_)));
+            const ssize_t put =
+                ::write(fd, chunk.data(), size_t(std::min<qint64>(qint64(chunk.size()), most - written_)));
             if (put < 0 && errno == EINTR)
                 continue;
             if (put <= 0)

@@ -2,6 +2,7 @@
 // Inputs that never end, for reads that must stop by themselves: a named pipe that a thread fills
 // without end, and a guard that ends the run when a read keeps eating memory.
 #include <QString>
+
 #include <atomic>
 #include <thread>
 

@@ -4,7 +4,7 @@
 
 class FakeMemoryStatusSource : public MemoryStatusSource {
 public:
-    explicit FakeMemoryStatusSource(MemoryFigures figures = {}) : figures(figures) {}
+    explicit FakeMemoryStatusSource(MemoryFigures figures = {}) : figures(figures) { }
     MemoryFigures Figures() const override { return figures; }
 
     // Figures that give exactly `percent` as the memory load.

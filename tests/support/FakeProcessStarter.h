@@ -11,7 +11,7 @@ public:
         unsigned showMode;
     };
 
-    explicit FakeProcessStarter(unsigned result = 33) : result(result) {}
+    explicit FakeProcessStarter(unsigned result = 33) : result(result) { }
     unsigned Start(const QString& cmdLine, unsigned showMode) override;
 
     QList<Call> calls;

@@ -8,18 +8,30 @@ namespace {
 QByteArray ReasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 307: return "Temporary Redirect";
-    case 308: return "Permanent Redirect";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 303:
+        return "See Other";
+    case 307:
+        return "Temporary Redirect";
+    case 308:
+        return "Permanent Redirect";
+    case 400:
+        return "Bad Request";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
     }
 }
 
@@ -163,8 +175,8 @@ void HttpTestServer::Serve(Connection& connection)
             answer.status = 404;
         }
         const bool head = request.method == "HEAD";
-        const bool close = answer.end == HttpAnswer::End::Close
-            || HeaderValue(request, "Connection").compare("close", Qt::CaseInsensitive) == 0;
+        const bool close = answer.end == HttpAnswer::End::Close ||
+            HeaderValue(request, "Connection").compare("close", Qt::CaseInsensitive) == 0;
         // After an answer that ends the connection or never ends, nothing more is read from it.
         const bool last = close || answer.end == HttpAnswer::End::Never;
         if (answer.delayMs == 0) {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QTcpServer>
+
 #include <utility>
 
 class QTcpSocket;
@@ -20,7 +21,7 @@ struct HttpAnswer {
     int status = 200;
     QList<std::pair<QByteArray, QByteArray>> headers;  // e.g. {"Content-Type", "text/html"}
     QByteArray body;
-    int delayMs = 0;                  // wait before answering; NeverAnswer keeps the client waiting
+    int delayMs = 0;  // wait before answering; NeverAnswer keeps the client waiting
     End end = End::Length;
 
     static HttpAnswer Html(const QByteArray& body);
@@ -30,8 +31,8 @@ struct HttpAnswer {
 
 struct HttpRequest {
     QByteArray method;
-    QByteArray target;   // as sent, with its query
-    QString path;        // without the query
+    QByteArray target;  // as sent, with its query
+    QString path;       // without the query
     QList<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
 };

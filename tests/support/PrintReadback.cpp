@@ -1,11 +1,12 @@
 #include "support/PrintReadback.h"
 
-#include "support/CupsPdf.h"
 #include "print/Printer.h"
+#include "support/CupsPdf.h"
 
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+
 #include <algorithm>
 #include <cmath>
 

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+
 #include <ostream>
 
 class RecordingHelpEngine : public help::HelpEngine {

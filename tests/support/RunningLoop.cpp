@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
+
 #include <gtest/gtest.h>
+
 #include <memory>
 
 size_t RunStepsInLoop(const std::vector<std::function<void()>>& steps)
@@ -32,10 +34,14 @@ size_t RunStepsInLoop(const std::vector<std::function<void()>>& steps)
 const char* DismissName(Dismiss way)
 {
     switch (way) {
-    case Dismiss::Return: return "Return";
-    case Dismiss::Escape: return "Escape";
-    case Dismiss::Click: return "a click on OK";
-    case Dismiss::CloseBox: return "the close box";
+    case Dismiss::Return:
+        return "Return";
+    case Dismiss::Escape:
+        return "Escape";
+    case Dismiss::Click:
+        return "a click on OK";
+    case Dismiss::CloseBox:
+        return "the close box";
     }
     return "";
 }
@@ -46,10 +52,18 @@ void DismissNextErrorBox(Dismiss way, QString* text)
         if (text)
             *text = box.text();
         switch (way) {
-        case Dismiss::Return: QTest::keyClick(&box, Qt::Key_Return); break;
-        case Dismiss::Escape: QTest::keyClick(&box, Qt::Key_Escape); break;
-        case Dismiss::Click: QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton); break;
-        case Dismiss::CloseBox: box.close(); break;
+        case Dismiss::Return:
+            QTest::keyClick(&box, Qt::Key_Return);
+            break;
+        case Dismiss::Escape:
+            QTest::keyClick(&box, Qt::Key_Escape);
+            break;
+        case Dismiss::Click:
+            QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+            break;
+        case Dismiss::CloseBox:
+            box.close();
+            break;
         }
         if (box.isVisible()) {
             ADD_FAILURE() << "the Error box stayed after " << DismissName(way);

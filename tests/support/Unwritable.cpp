@@ -1,6 +1,7 @@
 #include "support/Unwritable.h"
 
 #include <QFile>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/fs.h>

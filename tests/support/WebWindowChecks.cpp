@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -40,7 +41,10 @@ WindowWatch::~WindowWatch()
 bool WindowWatch::eventFilter(QObject*, QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::Show: case QEvent::Move: case QEvent::ZOrderChange: case QEvent::WindowActivate:
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::ZOrderChange:
+    case QEvent::WindowActivate:
         seen << event->type();
         break;
     default:
@@ -131,8 +135,7 @@ int StartWithHost(const WebWindowProgram& program, const HostCase& c)
 {
     NotingErrorBox errors;
     const ScopedServices services({.errorBox = &errors});
-    const QByteArray host =
-        c.host.isEmpty() ? "127.0.0.1:" + QByteArray::number(HttpTestServer::ClosedPort()) : c.host;
+    const QByteArray host = c.host.isEmpty() ? "127.0.0.1:" + QByteArray::number(HttpTestServer::ClosedPort()) : c.host;
     qputenv("MAKERS_WEB_HOST", host);
     QStringList wrong;
     QTimer::singleShot(0, [&] {

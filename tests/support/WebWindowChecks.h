@@ -4,11 +4,12 @@
 #include "vcl/Forms.h"
 #include "web/WebView.h"
 
-#include <gtest/gtest.h>
-
 #include <QEvent>
 #include <QList>
 #include <QStringList>
+
+#include <gtest/gtest.h>
+
 #include <functional>
 
 // Clicks the middle of the link to `href`, as a user would.

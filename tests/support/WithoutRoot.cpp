@@ -2,6 +2,7 @@
 
 #include <QDataStream>
 #include <QIODevice>
+
 #include <cerrno>
 #include <exception>
 #include <grp.h>
@@ -72,8 +73,7 @@ std::optional<QStringList> SeenWithoutRoot(const std::function<QStringList()>& c
             break;
     ::close(channel[0]);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     if (WIFEXITED(status) && WEXITSTATUS(status) == kStillRoot)
         return std::nullopt;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)

@@ -4,6 +4,7 @@
 // the check uses must be open to others for it. The check returns what it saw; the caller gets that
 // back, or nothing when root cannot be given up here.
 #include <QStringList>
+
 #include <functional>
 #include <optional>
 

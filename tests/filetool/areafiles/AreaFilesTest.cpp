@@ -62,7 +62,7 @@ struct LoadCase {
     bool bold;  // the first word
 };
 
-class Loading : public AreaFiles, public ::testing::WithParamInterface<LoadCase> {};
+class Loading : public AreaFiles, public ::testing::WithParamInterface<LoadCase> { };
 
 TEST_P(Loading, TriesRichTextFirstWhateverTheName)
 {
@@ -78,15 +78,16 @@ TEST_P(Loading, TriesRichTextFirstWhateverTheName)
     EXPECT_TRUE(errors.shown.empty()) << errors.Texts().join(u'\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Loading,
-                         ::testing::Values(LoadCase{"note.txt", "{\\rtf1\\ansi {\\b bold} plain\\par next}", {"bold plain", "next"}, true},
-                                           LoadCase{"plain.rtf", "one\r\ntwo\rthree\nfour", {"one", "two", "three", "four"}, false},
-                                           LoadCase{"empty", "", {""}, false}),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             std::replace(n.begin(), n.end(), '.', '_');
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, Loading,
+    ::testing::Values(LoadCase{"note.txt", "{\\rtf1\\ansi {\\b bold} plain\\par next}", {"bold plain", "next"}, true},
+                      LoadCase{"plain.rtf", "one\r\ntwo\rthree\nfour", {"one", "two", "three", "four"}, false},
+                      LoadCase{"empty", "", {""}, false}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        std::replace(n.begin(), n.end(), '.', '_');
+        return n;
+    });
 
 TEST_F(AreaFiles, SaveWritesRichTextUnderAnyNameAndLoadsBackFormatted)
 {
@@ -99,7 +100,8 @@ TEST_F(AreaFiles, SaveWritesRichTextUnderAnyNameAndLoadsBackFormatted)
     dialogs.Accept(Path("c/start/saved.txt"));
     Form7->SaveAs1->Action()->trigger();
     EXPECT_TRUE(Read(Path("c/start/saved.txt")).startsWith("{\\rtf"));
-    EXPECT_EQ(Entries(Form7->FileListBox1->List()).contains(QStringLiteral("saved.txt")), false) << "the list is not read again";
+    EXPECT_EQ(Entries(Form7->FileListBox1->List()).contains(QStringLiteral("saved.txt")), false)
+        << "the list is not read again";
     Form7->New1->Action()->trigger();
     EXPECT_TRUE(Form7->RichEdit1->PlainText().isEmpty());
     dialogs.Accept(Path("c/start/saved.txt"));
@@ -160,8 +162,10 @@ TEST_F(AreaFiles, ListButtonsWithoutASelectionFail)
     QTest::mouseClick(Form7->BitBtn4->Widget(), Qt::LeftButton);
     QTest::mouseClick(Form7->BitBtn5->Widget(), Qt::LeftButton);
     ASSERT_EQ(errors.shown.size(), 2u);
-    EXPECT_TRUE(errors.shown[0].text.startsWith(QStringLiteral("Cannot open file \"\". "))) << errors.shown[0].text.toStdString();
-    EXPECT_TRUE(errors.shown[1].text.startsWith(QStringLiteral("Cannot create file \"\". "))) << errors.shown[1].text.toStdString();
+    EXPECT_TRUE(errors.shown[0].text.startsWith(QStringLiteral("Cannot open file \"\". ")))
+        << errors.shown[0].text.toStdString();
+    EXPECT_TRUE(errors.shown[1].text.startsWith(QStringLiteral("Cannot create file \"\". ")))
+        << errors.shown[1].text.toStdString();
     EXPECT_EQ(Form7->RichEdit1->PlainText(), QStringLiteral("keep"));
 }
 
@@ -197,8 +201,9 @@ TEST_F(AreaFiles, ANameThatIsNotUtf8IsRefusedAndNeverTakenForAnother)
     QTest::mouseClick(Form7->BitBtn4->Widget(), Qt::LeftButton);
     QTest::mouseClick(Form7->BitBtn5->Widget(), Qt::LeftButton);
     const QString reason = QString::fromLocal8Bit(std::strerror(EILSEQ));
-    EXPECT_EQ(errors.Texts(), (QStringList{QStringLiteral("Cannot open file \"%1\". %2.").arg(Path("c/start/") + shown, reason),
-                                           QStringLiteral("Cannot create file \"%1\". %2.").arg(Path("c/start/") + shown, reason)}));
+    EXPECT_EQ(errors.Texts(),
+              (QStringList{QStringLiteral("Cannot open file \"%1\". %2.").arg(Path("c/start/") + shown, reason),
+                           QStringLiteral("Cannot create file \"%1\". %2.").arg(Path("c/start/") + shown, reason)}));
     EXPECT_EQ(Form7->RichEdit1->PlainText(), QStringLiteral("keep"));
     EXPECT_EQ(ReadRaw(bad), QByteArray("not utf-8"));
     EXPECT_EQ(Read(Path("c/start/bad\uFFFD.txt")), QByteArray("look-alike"));

@@ -172,8 +172,7 @@ TEST_F(LargeDocuments, EditsKeepParagraphsStackedAndClicksHitThem)
     Editor()->setTextCursor(c);
     Form7->RichEdit1->SetFocus();
     QTest::keyClick(Editor(), Qt::Key_Return);
-    EXPECT_EQ(Form7->RichEdit1->PlainText().split(u'\n'),
-              (QStringList{"one", "t", "wo", "three", "four"}));
+    EXPECT_EQ(Form7->RichEdit1->PlainText().split(u'\n'), (QStringList{"one", "t", "wo", "three", "four"}));
     ExpectStacked();
     QTest::keyClick(Editor(), Qt::Key_Backspace);
     EXPECT_EQ(Form7->RichEdit1->PlainText().split(u'\n'), (QStringList{"one", "two", "three", "four"}));
@@ -205,7 +204,8 @@ TEST_F(LargeDocuments, EditsKeepParagraphsStackedAndClicksHitThem)
 
 TEST_F(LargeDocuments, ParagraphFormatsPlaceTheLines)
 {
-    Load(QStringLiteral("formats.rtf"), "{\\rtf1\\ansi left\\par\\qc centred\\par\\pard\\qr right\\par\\pard\\li1440 indented}");
+    Load(QStringLiteral("formats.rtf"),
+         "{\\rtf1\\ansi left\\par\\qc centred\\par\\pard\\qr right\\par\\pard\\li1440 indented}");
     QAbstractTextDocumentLayout* layout = Editor()->document()->documentLayout();
     const qreal width = layout->documentSize().width();
     std::vector<qreal> starts;
@@ -227,7 +227,8 @@ TEST_F(LargeDocuments, SelectionIsDrawn)
     Form7->RichEdit1->SetFocus();
     const QImage before = Editor()->viewport()->grab().toImage();
     QTest::keyClick(Editor(), Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(Editor()->textCursor().selectedText(), QStringLiteral("one two three") + QChar::ParagraphSeparator + "four");
+    EXPECT_EQ(Editor()->textCursor().selectedText(),
+              QStringLiteral("one two three") + QChar::ParagraphSeparator + "four");
     const QImage after = Editor()->viewport()->grab().toImage();
     const QColor highlight = Editor()->palette().color(QPalette::Highlight);
     int marked = 0;

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+
 #include <optional>
 #include <sys/stat.h>
 
@@ -67,7 +68,16 @@ TEST_F(BrowserTest, StartsInTheCurrentFolderWithNothingSelected)
     EXPECT_TRUE(errors.shown.empty());
 }
 
-enum class Action { PickDriveD, PickDriveC, EnterByDoubleClick, EnterByKey, ClickFolder, SelectFile, PickTextFiles, PickRtf };
+enum class Action {
+    PickDriveD,
+    PickDriveC,
+    EnterByDoubleClick,
+    EnterByKey,
+    ClickFolder,
+    SelectFile,
+    PickTextFiles,
+    PickRtf
+};
 
 struct BrowseCase {
     const char* name;
@@ -78,29 +88,45 @@ struct BrowseCase {
     QStringList files;
 };
 
-void PrintTo(const BrowseCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BrowseCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
-class Browsing : public BrowserTest, public ::testing::WithParamInterface<BrowseCase> {};
+class Browsing : public BrowserTest, public ::testing::WithParamInterface<BrowseCase> { };
 
 TEST_P(Browsing, RunsTheEventsInTheirOrder)
 {
     const BrowseCase& c = GetParam();
     TForm7* f = Form7;
     switch (c.action) {
-    case Action::PickDriveD: UserPicks(f->DriveComboBox1->Combo(), 1); break;
-    case Action::PickDriveC: UserPicks(f->DriveComboBox1->Combo(), 0); break;
-    case Action::EnterByDoubleClick: DoubleClickFolder(QStringLiteral("sub1")); break;
+    case Action::PickDriveD:
+        UserPicks(f->DriveComboBox1->Combo(), 1);
+        break;
+    case Action::PickDriveC:
+        UserPicks(f->DriveComboBox1->Combo(), 0);
+        break;
+    case Action::EnterByDoubleClick:
+        DoubleClickFolder(QStringLiteral("sub1"));
+        break;
     case Action::EnterByKey:
         f->DirectoryListBox1->List()->setCurrentRow(RowOf(f->DirectoryListBox1->List(), QStringLiteral("sub1")));
         QTest::keyClick(f->DirectoryListBox1->List(), Qt::Key_Return);
         break;
     case Action::ClickFolder:
-        QTest::mouseClick(f->DirectoryListBox1->List()->viewport(), Qt::LeftButton, {},
-                          RowCenter(f->DirectoryListBox1->List(), RowOf(f->DirectoryListBox1->List(), QStringLiteral("sub1"))));
+        QTest::mouseClick(
+            f->DirectoryListBox1->List()->viewport(), Qt::LeftButton, {},
+            RowCenter(f->DirectoryListBox1->List(), RowOf(f->DirectoryListBox1->List(), QStringLiteral("sub1"))));
         break;
-    case Action::SelectFile: ClickFile(QStringLiteral("b.txt")); break;
-    case Action::PickTextFiles: UserPicks(f->FilterComboBox1->Combo(), 2); break;
-    case Action::PickRtf: UserPicks(f->FilterComboBox1->Combo(), 1); break;
+    case Action::SelectFile:
+        ClickFile(QStringLiteral("b.txt"));
+        break;
+    case Action::PickTextFiles:
+        UserPicks(f->FilterComboBox1->Combo(), 2);
+        break;
+    case Action::PickRtf:
+        UserPicks(f->FilterComboBox1->Combo(), 1);
+        break;
     }
     EXPECT_EQ(log->entries, c.events);
     EXPECT_EQ(Cwd(), QString::fromLatin1(c.cwd));
@@ -118,27 +144,51 @@ INSTANTIATE_TEST_SUITE_P(
     Actions, Browsing,
     ::testing::Values(
         // the file list reads its old folder first, then follows the folder list
-        BrowseCase{"DrivePick", Action::PickDriveD,
-                   {"DriveClick /c/start", "DirChange /c/start", "FileChange /c/start", "FileChange /d", "DriveChange /d",
-                    "DriveChange /d"},
-                   "/d", "*.*", {"x.rtf"}},
-        BrowseCase{"SameDrivePick", Action::PickDriveC, {"DriveClick /c/start", "DriveChange /c/start"}, "/c/start", "*.*",
+        BrowseCase{"DrivePick",
+                   Action::PickDriveD,
+                   {"DriveClick /c/start", "DirChange /c/start", "FileChange /c/start", "FileChange /d",
+                    "DriveChange /d", "DriveChange /d"},
+                   "/d",
+                   "*.*",
+                   {"x.rtf"}},
+        BrowseCase{"SameDrivePick",
+                   Action::PickDriveC,
+                   {"DriveClick /c/start", "DriveChange /c/start"},
+                   "/c/start",
+                   "*.*",
                    {"A.rtf", "b.txt", "c.TXT"}},
-        BrowseCase{"FolderDoubleClick", Action::EnterByDoubleClick,
-                   {"DirChange /c/start", "FileChange /c/start", "FileChange /c/start/sub1"}, "/c/start/sub1", "*.*",
+        BrowseCase{"FolderDoubleClick",
+                   Action::EnterByDoubleClick,
+                   {"DirChange /c/start", "FileChange /c/start", "FileChange /c/start/sub1"},
+                   "/c/start/sub1",
+                   "*.*",
                    {"inner.txt"}},
-        BrowseCase{"FolderEnter", Action::EnterByKey,
-                   {"DirChange /c/start", "FileChange /c/start", "FileChange /c/start/sub1"}, "/c/start/sub1", "*.*",
+        BrowseCase{"FolderEnter",
+                   Action::EnterByKey,
+                   {"DirChange /c/start", "FileChange /c/start", "FileChange /c/start/sub1"},
+                   "/c/start/sub1",
+                   "*.*",
                    {"inner.txt"}},
         BrowseCase{"FolderSingleClick", Action::ClickFolder, {}, "/c/start", "*.*", {"A.rtf", "b.txt", "c.TXT"}},
-        BrowseCase{"FileSelection", Action::SelectFile, {"FileChange /c/start"}, "/c/start", "b.txt",
+        BrowseCase{"FileSelection",
+                   Action::SelectFile,
+                   {"FileChange /c/start"},
+                   "/c/start",
+                   "b.txt",
                    {"A.rtf", "b.txt", "c.TXT"}},
         // the mask as stored matches ".txt" in any letter case; the second event of the pick reads nothing
-        BrowseCase{"TextFilter", Action::PickTextFiles,
-                   {"FilterChange /c/start", "FileChange /c/start", "FilterChange /c/start"}, "/c/start", "*.Txt",
+        BrowseCase{"TextFilter",
+                   Action::PickTextFiles,
+                   {"FilterChange /c/start", "FileChange /c/start", "FilterChange /c/start"},
+                   "/c/start",
+                   "*.Txt",
                    {"b.txt", "c.TXT"}},
-        BrowseCase{"RtfFilter", Action::PickRtf, {"FilterChange /c/start", "FileChange /c/start", "FilterChange /c/start"},
-                   "/c/start", "*.rtf", {"A.rtf"}}),
+        BrowseCase{"RtfFilter",
+                   Action::PickRtf,
+                   {"FilterChange /c/start", "FileChange /c/start", "FilterChange /c/start"},
+                   "/c/start",
+                   "*.rtf",
+                   {"A.rtf"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BrowserTest, SelectionNamesTheFileAndMasksFollowReadings)
@@ -204,9 +254,12 @@ struct VanishCase {
     const char* error;
 };
 
-void PrintTo(const VanishCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const VanishCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
-class VanishedFolder : public BrowserTest, public ::testing::WithParamInterface<VanishCase> {};
+class VanishedFolder : public BrowserTest, public ::testing::WithParamInterface<VanishCase> { };
 
 TEST_P(VanishedFolder, FailsWithTheSystemsTextAndKeepsTheLists)
 {
@@ -234,12 +287,13 @@ TEST_P(VanishedFolder, FailsWithTheSystemsTextAndKeepsTheLists)
     EXPECT_EQ(shown, dirEntries);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, VanishedFolder,
-                         ::testing::Values(VanishCase{"SelectionInGoneFolder", "c/start/sub1", "select", "File not found."},
-                                           VanishCase{"FilterInGoneFolder", "c/start/sub1", "reread", "File not found."},
-                                           VanishCase{"PathGoneAbove", "c/start", "select", "Invalid filename."},
-                                           VanishCase{"EnterGoneParent", "c/start", "enter", "File not found."}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VanishedFolder,
+    ::testing::Values(VanishCase{"SelectionInGoneFolder", "c/start/sub1", "select", "File not found."},
+                      VanishCase{"FilterInGoneFolder", "c/start/sub1", "reread", "File not found."},
+                      VanishCase{"PathGoneAbove", "c/start", "select", "Invalid filename."},
+                      VanishCase{"EnterGoneParent", "c/start", "enter", "File not found."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BrowserTest, FolderWithoutAccessIsRefused)
 {

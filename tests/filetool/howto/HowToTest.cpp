@@ -1,7 +1,6 @@
 #include "../CorvelloFixture.h"
-#include "support/WebWindowChecks.h"
-
 #include "help/HelpEngine.h"
+#include "support/WebWindowChecks.h"
 #include "web/MakersHost.h"
 
 #include <QApplication>
@@ -69,7 +68,7 @@ protected:
     qsizetype first = 0;
 };
 
-class StartUpTest : public CorvelloStartUpTest {};
+class StartUpTest : public CorvelloStartUpTest { };
 
 TEST_F(StartUpTest, AsksForTheHowToPageOnceAlthoughTheWindowIsNeverShown)
 {
@@ -168,8 +167,8 @@ TEST_F(HowToTest, WindowSettings)
     EXPECT_EQ(howto->ClientWidth(), 688);
     EXPECT_EQ(howto->ClientHeight(), 453);
     EXPECT_EQ(window->pos(), QPoint(196, 107)) << "the given place, not centred";
-    const Qt::WindowFlags buttons = Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-        | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+    const Qt::WindowFlags buttons = Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+        Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
     EXPECT_EQ(window->windowFlags() & buttons, buttons);
     EXPECT_NE(window->minimumSize(), window->maximumSize()) << "sizeable";
     EXPECT_EQ(howto->WebBrowser1->Widget()->geometry(), QRect(16, 8, 657, 433));
@@ -192,7 +191,7 @@ TEST_F(StartUpTest, PageThatCannotBeHadShowsTheControlsTextAndNoErrorBox)
 }
 
 // Each case needs a process of its own, one that has not read the makers' host yet.
-class HowToHostDeathTest : public StartUpTest {};
+class HowToHostDeathTest : public StartUpTest { };
 
 TEST_F(HowToHostDeathTest, StartUpGoesOnWhateverTheHostGives)
 {
@@ -220,7 +219,8 @@ TEST_F(HowToTest, HelpFileAsksTheEngineEachTimeInTheBrowsersFolder)
     QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, RowCenter(folders, RowOf(folders, "sub1")));
     ASSERT_EQ(Cwd(), QStringLiteral("/c/start/sub1"));
     Form7->HelpFile1->Action()->trigger();
-    EXPECT_EQ(engine.calls, (QStringList{"Crvl3.hlp 11 0 in " + Path("c/start"), "Crvl3.hlp 11 0 in " + Path("c/start/sub1")}));
+    EXPECT_EQ(engine.calls,
+              (QStringList{"Crvl3.hlp 11 0 in " + Path("c/start"), "Crvl3.hlp 11 0 in " + Path("c/start/sub1")}));
     EXPECT_EQ(Application->HelpFile(), QStringLiteral("Crvl3.hlp"));
     EXPECT_TRUE(errors.shown.empty());
 }
@@ -233,8 +233,8 @@ TEST_F(HowToTest, HelpEngineLooksForTheBareNameInTheBrowsersFolder)
     const QString args = tools.filePath("args");
     QFile script(tools.filePath("winhelp"));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + args.toLocal8Bit() + ".part\" && mv \""
-                 + args.toLocal8Bit() + ".part\" \"" + args.toLocal8Bit() + "\"\n");
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + args.toLocal8Bit() + ".part\" && mv \"" +
+                 args.toLocal8Bit() + ".part\" \"" + args.toLocal8Bit() + "\"\n");
     script.close();
     script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
     help::DesktopHelpEngine engine(script.fileName());

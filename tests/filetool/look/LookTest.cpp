@@ -6,7 +6,10 @@
 
 namespace {
 
-QColor Rgb(TColor c) { return ColorToQColor(c); }
+QColor Rgb(TColor c)
+{
+    return ColorToQColor(c);
+}
 
 QColor At(const QImage& window, const QWidget* w, QPoint p)
 {
@@ -26,7 +29,7 @@ struct LookCase {
     TColor window;
 };
 
-class Look : public CorvelloTest, public ::testing::WithParamInterface<LookCase> {};
+class Look : public CorvelloTest, public ::testing::WithParamInterface<LookCase> { };
 
 TEST_P(Look, ButtonFacesMenuBarAndScrollBarKeepTheSystemColours)
 {
@@ -40,10 +43,12 @@ TEST_P(Look, ButtonFacesMenuBarAndScrollBarKeepTheSystemColours)
     const QColor face = Rgb(clBtnFace), window = Rgb(c.window);
     ASSERT_NE(face, window);
 
-    for (TControl* button : std::initializer_list<TControl*>{Form7->BitBtn1, Form7->BitBtn6, Form7->BitBtn7,
-                                                             Form7->SpeedButton1, Form7->SpeedButton4, Form7->SpeedButton6})
+    for (TControl* button :
+         std::initializer_list<TControl*>{Form7->BitBtn1, Form7->BitBtn6, Form7->BitBtn7, Form7->SpeedButton1,
+                                          Form7->SpeedButton4, Form7->SpeedButton6})
         EXPECT_EQ(At(image, button->Widget(), {3, 3}), face) << button->Name().toStdString();
-    for (TControl* flat : std::initializer_list<TControl*>{Form7->SpeedButton5, Form7->SpeedButton7, Form7->StaticText1})
+    for (TControl* flat :
+         std::initializer_list<TControl*>{Form7->SpeedButton5, Form7->SpeedButton7, Form7->StaticText1})
         EXPECT_EQ(At(image, flat->Widget(), {1, 1}), window) << flat->Name().toStdString();
     EXPECT_EQ(At(image, Form7->GroupBox3->Widget(), {4, 30}), window) << "the group box";
 
@@ -52,7 +57,8 @@ TEST_P(Look, ButtonFacesMenuBarAndScrollBarKeepTheSystemColours)
     for (TMenuItem* item : {Form7->File1, Form7->Help1})
         EXPECT_EQ(At(image, bar, bar->actionGeometry(item->Action()).topLeft() + QPoint(1, 1)), Rgb(clMenu))
             << item->Name().toStdString();
-    EXPECT_EQ(bar->palette().color(QPalette::ButtonText), Rgb(clMenuText)) << "the scheme's font colour stays off the bar";
+    EXPECT_EQ(bar->palette().color(QPalette::ButtonText), Rgb(clMenuText))
+        << "the scheme's font colour stays off the bar";
 
     QScrollBar* scroll = Form7->RichEdit1->Editor()->verticalScrollBar();
     ASSERT_TRUE(scroll->isVisible());
@@ -61,12 +67,12 @@ TEST_P(Look, ButtonFacesMenuBarAndScrollBarKeepTheSystemColours)
     EXPECT_TRUE(trough == face || trough == Rgb(clBtnHighlight)) << trough.name().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Colours, Look,
-                         ::testing::Values(LookCase{"Start", nullptr, clSkyBlue}, LookCase{"D", "SpeedButton1", clSkyBlue},
-                                           LookCase{"B", "SpeedButton2", clBlue}, LookCase{"G", "SpeedButton3", clGreen},
-                                           LookCase{"M", "SpeedButton4", clMaroon},
-                                           LookCase{"PickYellow", nullptr, clYellow}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Colours, Look,
+    ::testing::Values(LookCase{"Start", nullptr, clSkyBlue}, LookCase{"D", "SpeedButton1", clSkyBlue},
+                      LookCase{"B", "SpeedButton2", clBlue}, LookCase{"G", "SpeedButton3", clGreen},
+                      LookCase{"M", "SpeedButton4", clMaroon}, LookCase{"PickYellow", nullptr, clYellow}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CorvelloTest, SchemeCaptionsOnTheButtonFacesTakeTheFontColour)
 {
@@ -117,7 +123,7 @@ TEST_F(CorvelloTest, MaximiseFillsTheScreenAndRestoreKeepsTheBorderFixed)
     EXPECT_EQ(w->size(), kFixed);
 }
 
-class BorderStart : public CorvelloStartUpTest {};
+class BorderStart : public CorvelloStartUpTest { };
 
 TEST_F(BorderStart, StartedMaximisedTheRestoredBorderStaysFixed)
 {

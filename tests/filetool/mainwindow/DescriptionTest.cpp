@@ -4,13 +4,14 @@ namespace {
 
 TEST_F(CorvelloTest, AreasScrollUpAndDownOnly)
 {
-    for (QAbstractScrollArea* area : std::initializer_list<QAbstractScrollArea*>{Form7->RichEdit1->Editor(),
-                                                                                 Form11->Memo1->Editor()}) {
+    for (QAbstractScrollArea* area :
+         std::initializer_list<QAbstractScrollArea*>{Form7->RichEdit1->Editor(), Form11->Memo1->Editor()}) {
         EXPECT_EQ(area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         EXPECT_EQ(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     }
     const QStringList lines = Form11->Memo1->PlainText().split(u'\n');
-    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Corvello has many built-in functions"))) << lines.first().toStdString();
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Corvello has many built-in functions")))
+        << lines.first().toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("//Quillmere and Brindlecove Software Developement")));
 }
 

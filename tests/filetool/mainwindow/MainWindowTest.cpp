@@ -1,5 +1,4 @@
 #include "../CorvelloFixture.h"
-
 #include "system/SysUtils.h"
 #include "vcl/ComCtrls.h"
 
@@ -56,9 +55,9 @@ TEST_F(CorvelloTest, ButtonsAndFilterBoxLieAboveTheFramesBehindThem)
 TEST_F(CorvelloTest, TabVisitsTheFocusableControlsInOrder)
 {
     TForm7* f = Form7;
-    std::vector<TWinControl*> expected = {f->RichEdit1, f->DriveComboBox1, f->DirectoryListBox1, f->FileListBox1,
-                                          f->FilterComboBox1, f->Edit1, f->BitBtn1, f->BitBtn2, f->BitBtn3,
-                                          f->BitBtn4, f->BitBtn5, f->BitBtn6};
+    std::vector<TWinControl*> expected = {f->RichEdit1,       f->DriveComboBox1, f->DirectoryListBox1, f->FileListBox1,
+                                          f->FilterComboBox1, f->Edit1,          f->BitBtn1,           f->BitBtn2,
+                                          f->BitBtn3,         f->BitBtn4,        f->BitBtn5,           f->BitBtn6};
     if (f->MediaPlayer1->CanFocus())
         expected.push_back(f->MediaPlayer1);
     expected.insert(expected.end(), {f->BitBtn7, f->ColorBox1, f->RichEdit1});
@@ -88,7 +87,7 @@ struct ShortcutCase {
     const char* expect;  // "cleared", "about"
 };
 
-class Shortcuts : public CorvelloTest, public ::testing::WithParamInterface<ShortcutCase> {};
+class Shortcuts : public CorvelloTest, public ::testing::WithParamInterface<ShortcutCase> { };
 
 TEST_P(Shortcuts, ActWhateverControlHasTheFocus)
 {
@@ -157,7 +156,7 @@ struct PauseCase {
     qint16 count;
 };
 
-class ProgressPause : public CorvelloTest, public ::testing::WithParamInterface<PauseCase> {};
+class ProgressPause : public CorvelloTest, public ::testing::WithParamInterface<PauseCase> { };
 
 TEST_P(ProgressPause, StepsASegmentedBarAlongTheBottomAndFreesIt)
 {
@@ -200,7 +199,7 @@ struct ExitCase {
     int pause;
 };
 
-class Exits : public CorvelloTest, public ::testing::WithParamInterface<ExitCase> {};
+class Exits : public CorvelloTest, public ::testing::WithParamInterface<ExitCase> { };
 
 TEST_P(Exits, EndTheProgramWithoutAsking)
 {

@@ -1,5 +1,4 @@
 #include "../CorvelloFixture.h"
-
 #include "platform/media/ToneFiles.h"
 #include "system/SysUtils.h"
 
@@ -122,7 +121,7 @@ TEST_F(MusicTest, CancelDoesNothingAndAPlayingFileGoesOn)
     EXPECT_TRUE(errors.shown.empty());
 }
 
-class MusicTransport : public MusicTest, public ::testing::WithParamInterface<const char*> {};
+class MusicTransport : public MusicTest, public ::testing::WithParamInterface<const char*> { };
 
 TEST_P(MusicTransport, ButtonsMoveThePositionAndFollowTheDevice)
 {
@@ -205,9 +204,9 @@ TEST_F(MusicTest, KeyboardMovesBetweenUsableButtonsAndPresses)
         TMPModes mode;
     };
     const Keys steps[] = {
-        {{Qt::Key_Space}, mpPlaying},                    // Play
-        {{Qt::Key_Right, Qt::Key_Return}, mpPaused},     // Pause
-        {{Qt::Key_Right, Qt::Key_Space}, mpStopped},     // Stop
+        {{Qt::Key_Space}, mpPlaying},                              // Play
+        {{Qt::Key_Right, Qt::Key_Return}, mpPaused},               // Pause
+        {{Qt::Key_Right, Qt::Key_Space}, mpStopped},               // Stop
         {{Qt::Key_Left, Qt::Key_Left, Qt::Key_Enter}, mpPlaying},  // over the unusable Pause to Play
     };
     for (size_t i = 0; i < std::size(steps); ++i) {
@@ -244,7 +243,7 @@ struct RefusedCase {
     const char* shown;
 };
 
-class MusicRefused : public MusicTest, public ::testing::WithParamInterface<RefusedCase> {};
+class MusicRefused : public MusicTest, public ::testing::WithParamInterface<RefusedCase> { };
 
 TEST_P(MusicRefused, AFailingOpenShowsTheErrorLeavesNothingOpenAndSkipsThePause)
 {
@@ -304,8 +303,8 @@ TEST_F(MusicTest, CloseIsSilentWithOrWithoutAFileAndLeavesTheBarDeaf)
 TEST_F(MusicTest, CommandsWithoutADeviceFailButCloseDoesNot)
 {
     const std::function<void(TMediaPlayer&)> commands[] = {
-        &TMediaPlayer::Play, &TMediaPlayer::Pause, &TMediaPlayer::Stop, &TMediaPlayer::Next,
-        &TMediaPlayer::Previous, &TMediaPlayer::Step, &TMediaPlayer::Back,
+        &TMediaPlayer::Play,     &TMediaPlayer::Pause, &TMediaPlayer::Stop, &TMediaPlayer::Next,
+        &TMediaPlayer::Previous, &TMediaPlayer::Step,  &TMediaPlayer::Back,
     };
     for (const auto& command : commands) {
         try {

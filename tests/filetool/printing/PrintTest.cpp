@@ -215,7 +215,7 @@ TEST(CorvelloNoPrinter, PrintAndPrinterSetupSayThereIsNoDefaultPrinter)
     EXPECT_TRUE(child.Passed()) << child.output.toStdString();
 }
 
-class CorvelloNoPrinterChild : public CorvelloTest {};
+class CorvelloNoPrinterChild : public CorvelloTest { };
 
 TEST_F(CorvelloNoPrinterChild, DISABLED_Commands)
 {

@@ -4,8 +4,14 @@
 
 namespace {
 
-QColor TextColour(QWidget* w) { return w->palette().color(QPalette::Text); }
-QColor Rgb(TColor c) { return ColorToQColor(c); }
+QColor TextColour(QWidget* w)
+{
+    return w->palette().color(QPalette::Text);
+}
+QColor Rgb(TColor c)
+{
+    return ColorToQColor(c);
+}
 
 // The six list and text controls a scheme colours.
 std::vector<TControl*> SixControls()
@@ -19,7 +25,7 @@ struct SchemeCase {
     TColor window, font, controls, panel;
 };
 
-class Schemes : public CorvelloTest, public ::testing::WithParamInterface<SchemeCase> {};
+class Schemes : public CorvelloTest, public ::testing::WithParamInterface<SchemeCase> { };
 
 TEST_P(Schemes, SetTheirColoursAfterTheirPause)
 {
@@ -42,9 +48,9 @@ TEST_P(Schemes, SetTheirColoursAfterTheirPause)
     for (TControl* follower : std::initializer_list<TControl*>{Form7->GroupBox1, Form7->GroupBox2, Form7->GroupBox3,
                                                                Form7->StaticText1, Form7->Label1, Form7->Label2})
         EXPECT_EQ(follower->Color(), c.window) << follower->Name().toStdString();
-    for (TControl* follower : std::initializer_list<TControl*>{Form7->Label1, Form7->BitBtn3, Form7->SpeedButton7,
-                                                               Form7->Panel1, Form7->Edit1, Form7->FileListBox1,
-                                                               Form7->RichEdit1, Form7->ColorBox1})
+    for (TControl* follower :
+         std::initializer_list<TControl*>{Form7->Label1, Form7->BitBtn3, Form7->SpeedButton7, Form7->Panel1,
+                                          Form7->Edit1, Form7->FileListBox1, Form7->RichEdit1, Form7->ColorBox1})
         EXPECT_EQ(follower->Font()->Color(), c.font) << follower->Name().toStdString();
     EXPECT_EQ(TextColour(Form7->RichEdit1->Editor()), Rgb(c.font == clDefault ? clWindowText : c.font));
     EXPECT_EQ(Form7->Edit1->LineEdit()->palette().color(QPalette::Base), Rgb(c.controls));

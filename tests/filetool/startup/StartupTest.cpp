@@ -1,10 +1,9 @@
 #include "../CorvelloFixture.h"
-
 #include "web/WebView.h"
 
 namespace {
 
-class StartupTest : public CorvelloStartUpTest {};
+class StartupTest : public CorvelloStartUpTest { };
 
 TEST_F(StartupTest, CreatesFourWindowsAndShowsOnlyTheMainWindow)
 {
@@ -31,7 +30,7 @@ struct ShowModeCase {
     bool minimized;
 };
 
-class ShowModes : public StartupTest, public ::testing::WithParamInterface<ShowModeCase> {};
+class ShowModes : public StartupTest, public ::testing::WithParamInterface<ShowModeCase> { };
 
 TEST_P(ShowModes, RunAppliesTheStartShowMode)
 {

@@ -1,5 +1,4 @@
 #include "../CorvelloFixture.h"
-
 #include "web/MakersHost.h"
 #include "web/WebView.h"
 
@@ -7,7 +6,10 @@
 
 namespace {
 
-QString Url(const char* path) { return MakersUrl(QString::fromLatin1(path)); }
+QString Url(const char* path)
+{
+    return MakersUrl(QString::fromLatin1(path));
+}
 
 TEST_F(CorvelloTest, DescriptionTextLineByLine)
 {

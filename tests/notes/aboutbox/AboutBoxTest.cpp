@@ -1,6 +1,5 @@
 // The about box with its live memory figure, and the about text of the write area.
 #include "notes/mainwindow/RavenfoldFixture.h"
-
 #include "support/FakeMemoryStatus.h"
 #include "web/MakersHost.h"
 
@@ -55,7 +54,8 @@ TEST_F(RavenfoldTest, TheMemoryFigureTicksAlsoWhileTheBoxIsHidden)
         EXPECT_EQ(MemoryStatus.dwLength, 32u);
     }
     // Its own timer ticks on its own beat, up to one interval after the shown box's.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fresh->Label10->Caption() == QStringLiteral("100% memory in use"); }, 5000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return fresh->Label10->Caption() == QStringLiteral("100% memory in use"); }, 5000))
         << fresh->Label10->Caption().toStdString();
     EXPECT_FALSE(AboutBox->Visible());
     EXPECT_TRUE(errors.shown.empty());
@@ -139,7 +139,8 @@ TEST_F(RavenfoldTest, TheAboutTextReplacesTheAreaWithItsTwentyOneLines)
     };
     for (const auto& f : fixed)
         EXPECT_EQ(lines[f.line - 1], f.text) << "line " << f.line;
-    EXPECT_TRUE(lines[14].startsWith(QStringLiteral(".:")) && lines[14].endsWith(QStringLiteral(":.")) && lines[14].size() > 4)
+    EXPECT_TRUE(lines[14].startsWith(QStringLiteral(".:")) && lines[14].endsWith(QStringLiteral(":.")) &&
+                lines[14].size() > 4)
         << "a framed heading: " << lines[14].toStdString();
     for (int i : {15, 16, 17, 18})
         EXPECT_FALSE(lines[i].trimmed().isEmpty()) << "line " << i + 1;

@@ -1,8 +1,7 @@
 // The main window's commands on the application and its surroundings: help, the companion,
 // minimise and the start-up sound.
-#include "notes/mainwindow/RavenfoldFixture.h"
-
 #include "help/HelpEngine.h"
+#include "notes/mainwindow/RavenfoldFixture.h"
 #include "support/FakeProcessStarter.h"
 #include "support/Processes.h"
 #include "system/Process.h"
@@ -41,7 +40,7 @@ QList<QByteArray> ProcFields(qint64 pid, const char* file)
 // The real starter, its results written down.
 class WatchedStarter : public ProcessStarter {
 public:
-    explicit WatchedStarter(const QString& ownFolder) : spawn_(ownFolder) {}
+    explicit WatchedStarter(const QString& ownFolder) : spawn_(ownFolder) { }
     unsigned Start(const QString& cmdLine, unsigned showMode) override
     {
         results << spawn_.Start(cmdLine, showMode);
@@ -84,21 +83,25 @@ TEST_F(RavenfoldTest, StartCorvelloStartsTheCompanionFromOurFolder)
     EXPECT_EQ(watch.steps.size(), 100u);
     ASSERT_EQ(starter.results, QList<unsigned>{33});
     qint64 started = 0;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        for (qint64 pid : ProcessesOf(corvello))
-            if (!before.contains(pid))
-                started = pid;
-        return started != 0;
-    }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (qint64 pid : ProcessesOf(corvello))
+                if (!before.contains(pid))
+                    started = pid;
+            return started != 0;
+        },
+        10000));
     ASSERT_NE(started, 0);
     // The new program shows as ours a moment before its exec has laid out its arguments and
     // environment; until then both read as empty.
     QList<QByteArray> cmdline, environment;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        cmdline = ProcFields(started, "cmdline");
-        environment = ProcFields(started, "environ");
-        return (!cmdline.isEmpty() && !environment.isEmpty()) || !IsRunning(started);
-    }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            cmdline = ProcFields(started, "cmdline");
+            environment = ProcFields(started, "environ");
+            return (!cmdline.isEmpty() && !environment.isEmpty()) || !IsRunning(started);
+        },
+        10000));
     EXPECT_EQ(cmdline.size(), 1) << "no arguments";
     EXPECT_TRUE(environment.contains("SUITE_START_SHOW_MODE=0")) << "the hidden show mode";
     ::kill(pid_t(started), SIGKILL);

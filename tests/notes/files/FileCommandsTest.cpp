@@ -34,7 +34,8 @@ QString SysText(int err)
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
-const QString kSharing = QStringLiteral("The process cannot access the file because it is being used by another process");
+const QString kSharing =
+    QStringLiteral("The process cannot access the file because it is being used by another process");
 
 QString OpenError(const QString& path, const QString& reason)
 {
@@ -283,7 +284,8 @@ TEST_P(AreaTest, TypedAndPastedCharactersOutsideTheCodePageBecomeQuestionMarks)
 {
     QWidget* editor = Memo()->Editor();
     Memo()->SetFocus();
-    for (const QString& typed : {QStringLiteral("a"), QStringLiteral("\u0416"), QStringLiteral("\u20AC"), QStringLiteral("b")})
+    for (const QString& typed :
+         {QStringLiteral("a"), QStringLiteral("\u0416"), QStringLiteral("\u20AC"), QStringLiteral("b")})
         QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, typed, Qt::NoModifier);
     QInputMethodEvent composed;
     composed.setCommitString(QStringLiteral("\u6587"));
@@ -295,7 +297,9 @@ TEST_P(AreaTest, TypedAndPastedCharactersOutsideTheCodePageBecomeQuestionMarks)
     QTest::keyClicks(editor, QStringLiteral("z"));
     EXPECT_EQ(Memo()->PlainText(), QStringLiteral("a?\u20ACb?\nx??y\u00E9\nz"));
     SaveFile(Path("typed.txt"));
-    EXPECT_EQ(ReadBytes(Path("typed.txt")), QByteArray("a?\x80" "b?\r\nx??y\xE9\r\nz"));
+    EXPECT_EQ(ReadBytes(Path("typed.txt")),
+              QByteArray("a?\x80"
+                         "b?\r\nx??y\xE9\r\nz"));
     EXPECT_TRUE(errors.shown.empty());
 }
 
@@ -369,9 +373,10 @@ TEST_P(AreaTest, OpenFailuresNameTheFileAndKeepTheText)
         ASSERT_TRUE(writer.Locked());
         OpenFile(Path("held.txt"));
     }
-    EXPECT_EQ(errors.Texts(), (QStringList{OpenError(Path("missing.txt"), SysText(ENOENT)),
-                                           OpenError(Path("held.txt/below.txt"), SysText(ENOTDIR)),
-                                           OpenError(Path("held.txt"), kSharing)}));
+    EXPECT_EQ(
+        errors.Texts(),
+        (QStringList{OpenError(Path("missing.txt"), SysText(ENOENT)),
+                     OpenError(Path("held.txt/below.txt"), SysText(ENOTDIR)), OpenError(Path("held.txt"), kSharing)}));
     for (const auto& shown : errors.shown)
         EXPECT_EQ(shown.caption, QStringLiteral("Ravenfold 1.4+"));
     EXPECT_EQ(Memo()->PlainText(), QStringLiteral("kept"));
@@ -411,7 +416,8 @@ TEST_P(AreaTest, SaveFailuresNameTheFileAndChangeNothing)
         SaveFile(Path("old.txt"));
     }
     QStringList expected{CreateError(Path("nowhere/new.txt"), SysText(ENOENT)),
-                         CreateError(Path("old.txt/new.txt"), SysText(ENOTDIR)), CreateError(Path("old.txt"), kSharing)};
+                         CreateError(Path("old.txt/new.txt"), SysText(ENOTDIR)),
+                         CreateError(Path("old.txt"), kSharing)};
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sealed")));
     for (const char* name : {"frozen.txt", "sealed"}) {
         const Unwritable frozen(Path(name));
@@ -561,8 +567,8 @@ TEST_F(RavenfoldTest, TheSystemDialogShowsTitleFilterAndRememberedName)
             ASSERT_NE(dialog, nullptr);
             auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
             auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            seen.push_back({dialog->windowTitle(), combo ? combo->currentText() : QString(),
-                            edit ? edit->text() : QString()});
+            seen.push_back(
+                {dialog->windowTitle(), combo ? combo->currentText() : QString(), edit ? edit->text() : QString()});
             ASSERT_NE(edit, nullptr);
             dialog->activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));

@@ -1,14 +1,17 @@
 #include "../mainwindow/RavenfoldFixture.h"
-
 #include "vcl/ComCtrls.h"
 
 #include <QMenuBar>
 #include <QScrollBar>
+
 #include <functional>
 
 namespace {
 
-QColor Rgb(TColor c) { return ColorToQColor(c); }
+QColor Rgb(TColor c)
+{
+    return ColorToQColor(c);
+}
 
 // A pixel of the whole window as it is drawn, at a point of one of its widgets.
 QColor At(const QImage& window, const QWidget* w, QPoint p)
@@ -16,7 +19,10 @@ QColor At(const QImage& window, const QWidget* w, QPoint p)
     return QColor(window.pixel(w->mapTo(Form1->Widget(), p)));
 }
 
-QMenuBar* Bar() { return Form1->MainMenu1->Bar(); }
+QMenuBar* Bar()
+{
+    return Form1->MainMenu1->Bar();
+}
 
 void Pick(TColorBox* box, TColor color)
 {
@@ -32,7 +38,7 @@ struct LookCase {
     TColor window;
 };
 
-class Look : public RavenfoldTest, public ::testing::WithParamInterface<LookCase> {};
+class Look : public RavenfoldTest, public ::testing::WithParamInterface<LookCase> { };
 
 TEST_P(Look, ButtonFacesMenuBarAndScrollBarKeepTheSystemColours)
 {
@@ -42,11 +48,11 @@ TEST_P(Look, ButtonFacesMenuBarAndScrollBarKeepTheSystemColours)
     const QColor face = Rgb(clBtnFace), window = Rgb(GetParam().window);
     ASSERT_NE(face, window);
 
-    for (TControl* button : std::initializer_list<TControl*>{Form1->SpeedButton2, Form1->SpeedButton10,
-                                                             Form1->Button1, Form1->BitBtn1, Form1->BitBtn2})
+    for (TControl* button : std::initializer_list<TControl*>{Form1->SpeedButton2, Form1->SpeedButton10, Form1->Button1,
+                                                             Form1->BitBtn1, Form1->BitBtn2})
         EXPECT_EQ(At(image, button->Widget(), {4, 4}), face) << button->Name().toStdString();
-    for (TControl* flat : std::initializer_list<TControl*>{Form1->SpeedButton1, Form1->SpeedButton11, Form1->Label3,
-                                                           Form1->StaticText1})
+    for (TControl* flat :
+         std::initializer_list<TControl*>{Form1->SpeedButton1, Form1->SpeedButton11, Form1->Label3, Form1->StaticText1})
         EXPECT_EQ(At(image, flat->Widget(), {1, 1}), window) << flat->Name().toStdString();
 
     const QRect item = Bar()->actionGeometry(Form1->File2->Action());
@@ -63,7 +69,8 @@ TEST_P(Look, ButtonFacesMenuBarAndScrollBarKeepTheSystemColours)
 INSTANTIATE_TEST_SUITE_P(
     Colours, Look,
     ::testing::Values(LookCase{"Start", [] {}, clSkyBlue},
-                      LookCase{"Theme", [] { QTest::mouseClick(Form1->SpeedButton11->Widget(), Qt::LeftButton); }, clBlack},
+                      LookCase{"Theme", [] { QTest::mouseClick(Form1->SpeedButton11->Widget(), Qt::LeftButton); },
+                               clBlack},
                       LookCase{"BackgroundYellow", [] { Pick(Form1->ColorBox1, clYellow); }, clYellow},
                       LookCase{"MaroonThenTheme",
                                [] {

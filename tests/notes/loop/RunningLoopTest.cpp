@@ -11,12 +11,13 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
+
 #include <csignal>
 
 namespace {
@@ -100,8 +101,9 @@ TEST_F(RunningLoopTest, DismissingTheErrorBoxKeepsTheProgramAndTheTypedText)
         Choose(Form1->Save1);
     });
     EXPECT_EQ(RunStepsInLoop(steps), steps.size()) << "the program ended early";
-    EXPECT_EQ(said, std::vector<QString>(4, QStringLiteral("Cannot open file \"%1\". No such file or directory.")
-                                                .arg(Path("missing.txt"))));
+    EXPECT_EQ(said,
+              std::vector<QString>(
+                  4, QStringLiteral("Cannot open file \"%1\". No such file or directory.").arg(Path("missing.txt"))));
     EXPECT_EQ(ReadBytes(Path("kept.txt")), QByteArray("typed text"));
 }
 
@@ -165,19 +167,27 @@ TEST_F(RunningLoopTest, ClosingAnyOtherWindowOrDialogKeepsTheProgram)
     };
     const auto check = [this](const char* after) { return [this, after] { ExpectRunning(after); }; };
     const std::vector<std::function<void()>> steps{
-        backOut("open", [] { Choose(Form1->Open1); }), check("the open dialog"),
-        backOut("save", [] { Choose(Form1->Save1); }), check("the save dialog"),
-        backOut("print", [] { Choose(Form1->Print1); }), check("the print dialog"),
-        backOut("printer setup", [] { Choose(Form1->PrintSetup1); }), check("the printer setup dialog"),
-        backOut("page setup", [] { Choose(Form1->PageSetup1); }), check("the page setup dialog"),
-        backOut("font", [] { Click(Form1->BitBtn1); }), check("the font dialog"),
+        backOut("open", [] { Choose(Form1->Open1); }),
+        check("the open dialog"),
+        backOut("save", [] { Choose(Form1->Save1); }),
+        check("the save dialog"),
+        backOut("print", [] { Choose(Form1->Print1); }),
+        check("the print dialog"),
+        backOut("printer setup", [] { Choose(Form1->PrintSetup1); }),
+        check("the printer setup dialog"),
+        backOut("page setup", [] { Choose(Form1->PageSetup1); }),
+        check("the page setup dialog"),
+        backOut("font", [] { Click(Form1->BitBtn1); }),
+        check("the font dialog"),
         [] {
             AnswerNextModal<QWidget>([](QWidget& about) { about.close(); });
             Choose(Form1->About1);
         },
         check("the about box"),
-        closeWindow(Form2), check("the note window"),
-        closeWindow(Form13), check("the report window"),
+        closeWindow(Form2),
+        check("the note window"),
+        closeWindow(Form13),
+        check("the report window"),
     };
     EXPECT_EQ(RunStepsInLoop(steps), steps.size());
 }
@@ -237,12 +247,15 @@ TEST_F(RunningLoopTest, HelpAndStartingCorvelloKeepTheProgram)
     if (engine.LastProcessId() != 0)
         ::kill(pid_t(engine.LastProcessId()), SIGKILL);
     QList<qint64> started;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        for (qint64 pid : ProcessesOf(corvello))
-            if (!before.contains(pid) && !started.contains(pid))
-                started << pid;
-        return !started.isEmpty();
-    }, 10000)) << "Corvello was started";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (qint64 pid : ProcessesOf(corvello))
+                if (!before.contains(pid) && !started.contains(pid))
+                    started << pid;
+            return !started.isEmpty();
+        },
+        10000))
+        << "Corvello was started";
     for (qint64 pid : started)
         ::kill(pid_t(pid), SIGKILL);
 }

@@ -1,6 +1,5 @@
 #include "RavenfoldFixture.h"
 #include "Unit12.h"
-
 #include "web/MakersHost.h"
 
 namespace {
@@ -40,7 +39,8 @@ TEST_F(RavenfoldTest, DialogsMenuAndTimerAreSetAsDescribed)
 TEST_F(RavenfoldTest, SplashWindowIsThePictureAlone)
 {
     TSplashScreen splash(Application);
-    EXPECT_EQ(splash.Widget()->windowTitle(), QStringLiteral("Ravenfold 1.4+   ") + MakersUrl(QStringLiteral("/brindlecove/")));
+    EXPECT_EQ(splash.Widget()->windowTitle(),
+              QStringLiteral("Ravenfold 1.4+   ") + MakersUrl(QStringLiteral("/brindlecove/")));
     EXPECT_EQ(splash.BorderStyle(), bsNone);
     EXPECT_EQ(splash.Position(), poScreenCenter);
     EXPECT_EQ(QSize(splash.ClientWidth(), splash.ClientHeight()), QSize(500, 400));

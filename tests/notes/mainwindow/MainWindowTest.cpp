@@ -1,14 +1,12 @@
 #include "RavenfoldFixture.h"
-
 #include "system/SysUtils.h"
 #include "vcl/ComCtrls.h"
 
-#include <QDir>
-#include <QTemporaryFile>
-
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QMenuBar>
+#include <QTemporaryFile>
 #include <QTimer>
 
 namespace {
@@ -49,8 +47,8 @@ TEST_F(RavenfoldTest, MainWindowGeometryAndLook)
 
 TEST_F(RavenfoldTest, TabCyclesThroughTheFocusableControlsInOrder)
 {
-    const std::vector<TWinControl*> expected = {Form1->Memo1, Form1->ColorBox1, Form1->ColorBox2, Form1->ColorBox3,
-                                                Form1->Button1, Form1->BitBtn1, Form1->BitBtn2, Form1->Memo1};
+    const std::vector<TWinControl*> expected = {Form1->Memo1,   Form1->ColorBox1, Form1->ColorBox2, Form1->ColorBox3,
+                                                Form1->Button1, Form1->BitBtn1,   Form1->BitBtn2,   Form1->Memo1};
     Form1->Memo1->SetFocus();
     for (size_t i = 1; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -65,7 +63,7 @@ struct ShortcutCase {
     const char* expect;  // "cleared", "open dialog", "save dialog", "nothing"
 };
 
-class ShortcutRouting : public RavenfoldTest, public ::testing::WithParamInterface<ShortcutCase> {};
+class ShortcutRouting : public RavenfoldTest, public ::testing::WithParamInterface<ShortcutCase> { };
 
 TEST_P(ShortcutRouting, FindsTheMenuItemAsThePlatformDoes)
 {
@@ -104,31 +102,31 @@ TEST_P(ShortcutRouting, FindsTheMenuItemAsThePlatformDoes)
     EXPECT_TRUE(errors.shown.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ShortcutRouting,
-                         ::testing::Values(ShortcutCase{"memo", Qt::Key_N, "cleared"},
-                                           ShortcutCase{"memo", Qt::Key_O, "open dialog"},
-                                           ShortcutCase{"memo", Qt::Key_S, "save dialog"},
-                                           ShortcutCase{"colorbox", Qt::Key_N, "nothing"},
-                                           ShortcutCase{"colorbox", Qt::Key_O, "nothing"},
-                                           ShortcutCase{"colorbox", Qt::Key_S, "nothing"},
-                                           ShortcutCase{"note", Qt::Key_N, "nothing"},
-                                           ShortcutCase{"note", Qt::Key_O, "nothing"},
-                                           ShortcutCase{"note", Qt::Key_S, "nothing"}));
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ShortcutRouting,
+    ::testing::Values(ShortcutCase{"memo", Qt::Key_N, "cleared"}, ShortcutCase{"memo", Qt::Key_O, "open dialog"},
+                      ShortcutCase{"memo", Qt::Key_S, "save dialog"}, ShortcutCase{"colorbox", Qt::Key_N, "nothing"},
+                      ShortcutCase{"colorbox", Qt::Key_O, "nothing"}, ShortcutCase{"colorbox", Qt::Key_S, "nothing"},
+                      ShortcutCase{"note", Qt::Key_N, "nothing"}, ShortcutCase{"note", Qt::Key_O, "nothing"},
+                      ShortcutCase{"note", Qt::Key_S, "nothing"}));
 
 TEST_F(RavenfoldTest, ContextMenuOpensOnRightClickAndKeyboard)
 {
     QMenu* menu = Form1->PopupMenu1->Menu();
-    QContextMenuEvent mouse(QContextMenuEvent::Mouse, QPoint(20, 20), Form1->Memo1->Editor()->viewport()->mapToGlobal(QPoint(20, 20)));
+    QContextMenuEvent mouse(QContextMenuEvent::Mouse, QPoint(20, 20),
+                            Form1->Memo1->Editor()->viewport()->mapToGlobal(QPoint(20, 20)));
     Form1->ColorBox1->SetFocus();
     QApplication::sendEvent(Form1->Memo1->Editor()->viewport(), &mouse);
     EXPECT_TRUE(menu->isVisible());
     EXPECT_TRUE(Form1->Memo1->Focused()) << "a right-click gives the write area the focus";
-    for (const auto& e : errors.shown) ADD_FAILURE() << e.text.toStdString();
+    for (const auto& e : errors.shown)
+        ADD_FAILURE() << e.text.toStdString();
     EXPECT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("&File"));
     EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("&Help"));
     menu->hide();
-    for (const auto& [key, mods] : {std::pair{Qt::Key_F10, Qt::ShiftModifier}, std::pair{Qt::Key_Menu, Qt::NoModifier}}) {
+    for (const auto& [key, mods] :
+         {std::pair{Qt::Key_F10, Qt::ShiftModifier}, std::pair{Qt::Key_Menu, Qt::NoModifier}}) {
         Form1->Memo1->SetFocus();
         QTest::keyClick(Form1->Memo1->Editor(), key, mods);
         EXPECT_TRUE(menu->isVisible());
@@ -166,7 +164,7 @@ struct PauseCase {
     int steps;
 };
 
-class ProgressPause : public RavenfoldTest, public ::testing::WithParamInterface<PauseCase> {};
+class ProgressPause : public RavenfoldTest, public ::testing::WithParamInterface<PauseCase> { };
 
 TEST_P(ProgressPause, StepsTheSmoothBarAndFreesIt)
 {
@@ -182,7 +180,8 @@ TEST_P(ProgressPause, StepsTheSmoothBarAndFreesIt)
     EXPECT_EQ(ProgressBarsOn(Form1), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, ProgressPause, ::testing::Values(PauseCase{100, 100}, PauseCase{1000, 1000}, PauseCase{0, 0}));
+INSTANTIATE_TEST_SUITE_P(Counts, ProgressPause,
+                         ::testing::Values(PauseCase{100, 100}, PauseCase{1000, 1000}, PauseCase{0, 0}));
 
 TEST_F(RavenfoldTest, NegativeCountIsRefusedAndTheBarFreed)
 {
@@ -204,7 +203,7 @@ struct ExitCase {
     int pause;
 };
 
-class Exits : public RavenfoldTest, public ::testing::WithParamInterface<ExitCase> {};
+class Exits : public RavenfoldTest, public ::testing::WithParamInterface<ExitCase> { };
 
 TEST_P(Exits, TerminateAfterTheirPause)
 {
@@ -224,8 +223,8 @@ TEST_P(Exits, TerminateAfterTheirPause)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, Exits,
-                         ::testing::Values(ExitCase{"Exit1", 0}, ExitCase{"SpeedButton10", 100}, ExitCase{"Exit2", 1000},
-                                           ExitCase{"CloseBox", 0}));
+                         ::testing::Values(ExitCase{"Exit1", 0}, ExitCase{"SpeedButton10", 100},
+                                           ExitCase{"Exit2", 1000}, ExitCase{"CloseBox", 0}));
 
 TEST_F(RavenfoldTest, ClosingTheNoteWindowOnlyHidesIt)
 {
@@ -253,8 +252,8 @@ TEST_F(RavenfoldTest, BackgroundBoxRecoloursWindowAndHeadingsOnly)
     EXPECT_EQ(Form1->Color(), clMaroon);
     EXPECT_EQ(Form1->Label1->Color(), clMaroon);
     EXPECT_EQ(Form1->Label2->Color(), clMaroon);
-    for (TControl* follows : std::initializer_list<TControl*>{Form1->Label3, Form1->Label4, Form1->Label5, Form1->Label6,
-                                                              Form1->Label7, Form1->StaticText1})
+    for (TControl* follows : std::initializer_list<TControl*>{Form1->Label3, Form1->Label4, Form1->Label5,
+                                                              Form1->Label6, Form1->Label7, Form1->StaticText1})
         EXPECT_EQ(follows->Color(), clMaroon) << follows->Name().toStdString();
     EXPECT_EQ(Form1->Memo1->Color(), clGradientActiveCaption);
     for (TColorBox* box : {Form1->ColorBox1, Form1->ColorBox2, Form1->ColorBox3})
@@ -266,15 +265,16 @@ TEST_F(RavenfoldTest, FontBoxRecoloursItsNineTargets)
 {
     Pick(Form1->ColorBox2, clPurple);
     EXPECT_EQ(Form1->Font()->Color(), clPurple);
-    for (TControl* c : std::initializer_list<TControl*>{Form1->SpeedButton1, Form1->StaticText1, Form1->Label1, Form1->Label2,
-                                                        Form1->Label3, Form1->Label4, Form1->Label5, Form1->Label6,
-                                                        Form1->Button1, Form1->BitBtn1, Form1->BitBtn2})
+    for (TControl* c : std::initializer_list<TControl*>{Form1->SpeedButton1, Form1->StaticText1, Form1->Label1,
+                                                        Form1->Label2, Form1->Label3, Form1->Label4, Form1->Label5,
+                                                        Form1->Label6, Form1->Button1, Form1->BitBtn1, Form1->BitBtn2})
         EXPECT_EQ(c->Font()->Color(), clPurple) << c->Name().toStdString();
     EXPECT_EQ(Form1->Label7->Font()->Color(), clGray);
     EXPECT_EQ(Form1->SpeedButton2->Font()->Color(), clWindowText);
     EXPECT_EQ(Form1->SpeedButton11->Font()->Color(), clBlue);
     EXPECT_EQ(Form1->Memo1->Font()->Color(), clWhite);
-    EXPECT_EQ(Form1->Button1->Font()->Name(), QStringLiteral("MS Sans Serif")) << "buttons keep following the window font";
+    EXPECT_EQ(Form1->Button1->Font()->Name(), QStringLiteral("MS Sans Serif"))
+        << "buttons keep following the window font";
 }
 
 TEST_F(RavenfoldTest, WriteAreaBoxReachesOnlyTheWriteArea)
@@ -364,7 +364,10 @@ TEST_F(RavenfoldTest, SystemColourFollowsAPaletteChange)
 
 TEST(ErrorBoxText, AddsAFullStopOnlyAfterCharactersThatSortAfterIt)
 {
-    const struct { const char* message; const char* shown; } cases[] = {
+    const struct {
+        const char* message;
+        const char* shown;
+    } cases[] = {
         {"No MCI device open", "No MCI device open."},
         {"Done.", "Done."},
         {"Really?", "Really?."},
@@ -374,7 +377,8 @@ TEST(ErrorBoxText, AddsAFullStopOnlyAfterCharactersThatSortAfterIt)
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TApplication::ErrorBoxText(QString::fromLatin1(c.message)), QString::fromLatin1(c.shown)) << c.message;
+        EXPECT_EQ(TApplication::ErrorBoxText(QString::fromLatin1(c.message)), QString::fromLatin1(c.shown))
+            << c.message;
 }
 
 TEST_F(RavenfoldTest, AFailingHandlerShowsTheErrorBoxAndTheProgramGoesOn)

@@ -1,9 +1,9 @@
 #pragma once
-#include "support/AppFixture.h"
 #include "Unit1.h"
 #include "Unit10.h"
 #include "Unit13.h"
 #include "Unit2.h"
+#include "support/AppFixture.h"
 
 #include <QTest>
 

@@ -1,6 +1,5 @@
-#include "RavenfoldFixture.h"
-
 #include "Project1.h"
+#include "RavenfoldFixture.h"
 #include "Unit12.h"
 
 #include <QApplication>
@@ -27,7 +26,7 @@ public:
 };
 }  // namespace
 
-class StartupTest : public AppTest {};
+class StartupTest : public AppTest { };
 
 TEST_F(StartupTest, SplashFirstThenOnlyTheMainWindow)
 {
@@ -61,7 +60,7 @@ struct ShowModeCase {
     bool maximized, minimized;
 };
 
-class ShowModes : public AppTest, public ::testing::WithParamInterface<ShowModeCase> {};
+class ShowModes : public AppTest, public ::testing::WithParamInterface<ShowModeCase> { };
 
 TEST_P(ShowModes, RunAppliesTheStartShowMode)
 {
@@ -87,7 +86,8 @@ TEST_F(StartupTest, MainWindowIsCentredOnTheScreen)
 {
     QTimer::singleShot(0, [&] {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        EXPECT_EQ(Form1->Widget()->pos(), QPoint(std::max(0, (screen.width() - 783) / 2), std::max(0, (screen.height() - 525) / 2)));
+        EXPECT_EQ(Form1->Widget()->pos(),
+                  QPoint(std::max(0, (screen.width() - 783) / 2), std::max(0, (screen.height() - 525) / 2)));
         Application->Terminate();
     });
     Project1();

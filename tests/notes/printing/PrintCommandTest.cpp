@@ -1,6 +1,5 @@
 // Print: the write area's lines as it shows them, in its font and colour, through the print dialog.
 #include "PrintFixture.h"
-
 #include "vcl/Printers.h"
 
 #include <QApplication>
@@ -226,7 +225,12 @@ TEST_F(RavenfoldPrintTest, DeletedDestinationIsNotValid)
         const char* dialogShown;
     };
     const Case cases[] = {
-        {"print", [this] { dialogs.AcceptPrint(); Form1->Print2->Click(); }, "print"},
+        {"print",
+         [this] {
+             dialogs.AcceptPrint();
+             Form1->Print2->Click();
+         },
+         "print"},
         {"font changer", [] { Form1->BitBtn1->Click(); }, nullptr},
     };
     CupsTempQueue doomed;
@@ -252,8 +256,16 @@ TEST_F(RavenfoldPrintTest, CtrlPPrintsTheWriteAreaFromEveryPlace)
         std::function<QWidget*()> focus;
     };
     const Case cases[] = {
-        {"write area", [] { Form1->Memo1->SetFocus(); return Form1->Memo1->Editor(); }},
-        {"colour box", [] { Form1->ColorBox2->SetFocus(); return Form1->ColorBox2->Widget(); }},
+        {"write area",
+         [] {
+             Form1->Memo1->SetFocus();
+             return Form1->Memo1->Editor();
+         }},
+        {"colour box",
+         [] {
+             Form1->ColorBox2->SetFocus();
+             return Form1->ColorBox2->Widget();
+         }},
         {"note window",
          [] {
              Form2->SetVisible(true);

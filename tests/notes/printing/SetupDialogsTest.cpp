@@ -1,6 +1,5 @@
 // Print Setup, Page Setup and the Font Changer; the commands without a printer.
 #include "PrintFixture.h"
-
 #include "vcl/Printers.h"
 
 #include <QCheckBox>
@@ -9,6 +8,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTimer>
+
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -192,7 +192,8 @@ TEST(ProductionFontDialog, StartsWithTheFontAndKeepsWhatWasChosen)
         return f;
     };
     const Case cases[] = {
-        {"face, size, style and colour changed", TFont(QStringLiteral("DejaVu Serif"), -16, fsBold, clRed),
+        {"face, size, style and colour changed",
+         TFont(QStringLiteral("DejaVu Serif"), -16, fsBold, clRed),
          [=](QFontDialog& d, QComboBox& colours) {
              QFont f = picked("DejaVu Sans Mono", "Oblique", 14);
              f.setUnderline(true);
@@ -200,22 +201,33 @@ TEST(ProductionFontDialog, StartsWithTheFontAndKeepsWhatWasChosen)
              d.setCurrentFont(f);
              colours.setCurrentIndex(colours.findText(QStringLiteral("Navy")));
          },
-         true, {QStringLiteral("DejaVu Serif"), 12, fsBold, clNone}, QStringLiteral("Red"),
+         true,
+         {QStringLiteral("DejaVu Serif"), 12, fsBold, clNone},
+         QStringLiteral("Red"),
          {QStringLiteral("DejaVu Sans Mono"), -19, fsItalic | fsUnderline | fsStrikeOut, clNavy}},
-        {"a regular face whose plain style is not called regular", TFont(QStringLiteral("DejaVu Sans"), -11, 0, clSkyBlue),
-         [=](QFontDialog& d, QComboBox&) { d.setCurrentFont(picked("DejaVu Sans", "Book", 20)); }, true,
-         {QStringLiteral("DejaVu Sans"), 8, 0, clNone}, QStringLiteral("Custom"),
+        {"a regular face whose plain style is not called regular",
+         TFont(QStringLiteral("DejaVu Sans"), -11, 0, clSkyBlue),
+         [=](QFontDialog& d, QComboBox&) { d.setCurrentFont(picked("DejaVu Sans", "Book", 20)); },
+         true,
+         {QStringLiteral("DejaVu Sans"), 8, 0, clNone},
+         QStringLiteral("Custom"),
          {QStringLiteral("DejaVu Sans"), -27, 0, clSkyBlue}},
         {"a classic face and a system colour confirmed as they were",
-         TFont(QStringLiteral("MS Sans Serif"), -11, 0, clWindowText), [](QFontDialog&, QComboBox&) {}, true,
-         {QStringLiteral("Liberation Sans"), 8, 0, clNone}, QStringLiteral("Black"),
+         TFont(QStringLiteral("MS Sans Serif"), -11, 0, clWindowText),
+         [](QFontDialog&, QComboBox&) {},
+         true,
+         {QStringLiteral("Liberation Sans"), 8, 0, clNone},
+         QStringLiteral("Black"),
          {QStringLiteral("MS Sans Serif"), -11, 0, clWindowText}},
-        {"cancelled", TFont(QStringLiteral("DejaVu Sans"), -11, fsItalic, clGreen),
+        {"cancelled",
+         TFont(QStringLiteral("DejaVu Sans"), -11, fsItalic, clGreen),
          [=](QFontDialog& d, QComboBox& colours) {
              d.setCurrentFont(picked("DejaVu Serif", "Book", 20));
              colours.setCurrentIndex(0);
          },
-         false, {QStringLiteral("DejaVu Sans"), 8, fsItalic, clNone}, QStringLiteral("Green"),
+         false,
+         {QStringLiteral("DejaVu Sans"), 8, fsItalic, clNone},
+         QStringLiteral("Green"),
          {QStringLiteral("DejaVu Sans"), -11, fsItalic, clGreen}},
     };
     for (const Case& c : cases) {
@@ -236,8 +248,8 @@ TEST(ProductionFontDialog, StartsWithTheFontAndKeepsWhatWasChosen)
                 return;
             }
             const QFont f = dialog->currentFont();
-            shown = {f.family(), f.pointSize(),
-                     TFontStyles((f.bold() ? fsBold : 0) | (f.italic() ? fsItalic : 0)), clNone};
+            shown = {f.family(), f.pointSize(), TFontStyles((f.bold() ? fsBold : 0) | (f.italic() ? fsItalic : 0)),
+                     clNone};
             colourShown = colours->currentText();
             const QCheckBox* strikeOut = dialog->findChildren<QCheckBox*>().value(0);
             colourAmongEffects = strikeOut && strikeOut->parentWidget()->isAncestorOf(colours);
@@ -266,17 +278,14 @@ TEST(RavenfoldNoPrinter, EveryPrintingCommandSaysThereIsNoDefaultPrinter)
     EXPECT_TRUE(child.Passed()) << child.output.toStdString();
 }
 
-class RavenfoldNoPrinterChild : public RavenfoldTest {};
+class RavenfoldNoPrinterChild : public RavenfoldTest { };
 
 TEST_F(RavenfoldNoPrinterChild, DISABLED_Commands)
 {
     const std::pair<const char*, std::function<void()>> commands[] = {
-        {"Print1", [] { Form1->Print1->Click(); }},
-        {"Print2", [] { Form1->Print2->Click(); }},
-        {"PrintSetup1", [] { Form1->PrintSetup1->Click(); }},
-        {"PrintSetup2", [] { Form1->PrintSetup2->Click(); }},
-        {"PageSetup1", [] { Form1->PageSetup1->Click(); }},
-        {"Font Changer", [] { Form1->BitBtn1->Click(); }},
+        {"Print1", [] { Form1->Print1->Click(); }},           {"Print2", [] { Form1->Print2->Click(); }},
+        {"PrintSetup1", [] { Form1->PrintSetup1->Click(); }}, {"PrintSetup2", [] { Form1->PrintSetup2->Click(); }},
+        {"PageSetup1", [] { Form1->PageSetup1->Click(); }},   {"Font Changer", [] { Form1->BitBtn1->Click(); }},
     };
     for (const auto& [name, command] : commands) {
         SCOPED_TRACE(name);
@@ -305,12 +314,13 @@ TEST(RavenfoldPageSetupUnits, FollowTheMeasurementSystem)
         env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(c.locale));
         const ChildRun child = RunChildTest(QStringLiteral("RavenfoldPageSetupUnitsChild.*"), env);
         EXPECT_TRUE(child.Passed()) << child.output.toStdString();
-        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("margins shown: (.*)\n")).match(child.output);
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("margins shown: (.*)\n")).match(child.output);
         EXPECT_EQ(m.captured(1), QString::fromLatin1(c.shown));
     }
 }
 
-class RavenfoldPageSetupUnitsChild : public RavenfoldPrintTest {};
+class RavenfoldPageSetupUnitsChild : public RavenfoldPrintTest { };
 
 TEST_F(RavenfoldPageSetupUnitsChild, DISABLED_Shows)
 {

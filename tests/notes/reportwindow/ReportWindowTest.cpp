@@ -1,11 +1,10 @@
-#include "support/AppFixture.h"
-#include "support/WebWindowChecks.h"
-
 #include "Project1.h"
 #include "Unit1.h"
 #include "Unit10.h"
 #include "Unit13.h"
 #include "Unit2.h"
+#include "support/AppFixture.h"
+#include "support/WebWindowChecks.h"
 #include "web/MakersHost.h"
 
 #include <QApplication>
@@ -212,8 +211,8 @@ TEST_F(ReportWindowTest, WindowSettings)
     EXPECT_EQ(Form13->Height(), 480);
     EXPECT_EQ(Form13->ClientWidth(), 688);
     EXPECT_EQ(Form13->ClientHeight(), 453);
-    const Qt::WindowFlags buttons = Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-        | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+    const Qt::WindowFlags buttons = Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+        Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
     EXPECT_EQ(window->windowFlags() & buttons, buttons);
     EXPECT_NE(window->minimumSize(), window->maximumSize()) << "sizeable";
     EXPECT_EQ(QColor(window->grab().toImage().pixel(4, 440)), QColor(0, 0, 0x80)) << "clNavy below the browser";
@@ -239,7 +238,7 @@ TEST_F(ReportWindowTest, PageThatCannotBeHadShowsTheControlsTextAndNoErrorBox)
 }
 
 // Each case needs a process of its own, one that has not read the makers' host yet.
-class ReportHostDeathTest : public AppTest {};
+class ReportHostDeathTest : public AppTest { };
 
 TEST_F(ReportHostDeathTest, StartUpGoesOnWhateverTheHostGives)
 {

@@ -15,12 +15,18 @@ struct BmpLayout {
     int height = 0;
     int bits = 24;
     bool topDown = false;
-    QList<QRgb> palette;                    // written as given; colours used = its size
-    std::function<quint32(int, int)> value; // a colour for 24 bits, else a palette index
+    QList<QRgb> palette;                     // written as given; colours used = its size
+    std::function<quint32(int, int)> value;  // a colour for 24 bits, else a palette index
 };
 
-void Put16(QByteArray& out, qsizetype at, quint16 v) { qToLittleEndian(v, out.data() + at); }
-void Put32(QByteArray& out, qsizetype at, quint32 v) { qToLittleEndian(v, out.data() + at); }
+void Put16(QByteArray& out, qsizetype at, quint16 v)
+{
+    qToLittleEndian(v, out.data() + at);
+}
+void Put32(QByteArray& out, qsizetype at, quint32 v)
+{
+    qToLittleEndian(v, out.data() + at);
+}
 
 QByteArray WriteBmp(const BmpLayout& layout)
 {
@@ -68,7 +74,10 @@ QList<QRgb> Palette(int count)
     return colours;
 }
 
-QRgb Shade(int x, int y) { return qRgb(x * 40, y * 60, (x + y) * 20); }
+QRgb Shade(int x, int y)
+{
+    return qRgb(x * 40, y * 60, (x + y) * 20);
+}
 
 struct LayoutCase {
     const char* name;
@@ -76,7 +85,7 @@ struct LayoutCase {
     bool topDown;
 };
 
-class BitmapLayouts : public ::testing::TestWithParam<LayoutCase> {};
+class BitmapLayouts : public ::testing::TestWithParam<LayoutCase> { };
 
 TEST_P(BitmapLayouts, DecodesEveryPixel)
 {
@@ -99,10 +108,12 @@ TEST_P(BitmapLayouts, DecodesEveryPixel)
 
 // Odd widths leave padding at the row ends.
 INSTANTIATE_TEST_SUITE_P(Kinds, BitmapLayouts,
-    ::testing::Values(LayoutCase{"Rgb5x3", 5, 3, 24, false}, LayoutCase{"RgbTopDown4x2", 4, 2, 24, true},
-                      LayoutCase{"Indexed8", 3, 3, 8, false}, LayoutCase{"Indexed4", 5, 2, 4, false},
-                      LayoutCase{"Indexed1", 9, 2, 1, true}),
-    [](const auto& info) { return info.param.name; });
+                         ::testing::Values(LayoutCase{"Rgb5x3", 5, 3, 24, false},
+                                           LayoutCase{"RgbTopDown4x2", 4, 2, 24, true},
+                                           LayoutCase{"Indexed8", 3, 3, 8, false},
+                                           LayoutCase{"Indexed4", 5, 2, 4, false},
+                                           LayoutCase{"Indexed1", 9, 2, 1, true}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(Bitmap, ShortPaletteLeavesTheRestBlack)
 {
@@ -136,7 +147,7 @@ struct BrokenCase {
     std::function<void(QByteArray&)> damage;
 };
 
-class BrokenBitmaps : public ::testing::TestWithParam<BrokenCase> {};
+class BrokenBitmaps : public ::testing::TestWithParam<BrokenCase> { };
 
 TEST_P(BrokenBitmaps, Throw)
 {
@@ -150,10 +161,10 @@ TEST_P(BrokenBitmaps, Throw)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Damage, BrokenBitmaps,
+INSTANTIATE_TEST_SUITE_P(
+    Damage, BrokenBitmaps,
     ::testing::Values(
-        BrokenCase{"Empty", [](QByteArray& d) { d.clear(); }},
-        BrokenCase{"NotBM", [](QByteArray& d) { d[0] = 'X'; }},
+        BrokenCase{"Empty", [](QByteArray& d) { d.clear(); }}, BrokenCase{"NotBM", [](QByteArray& d) { d[0] = 'X'; }},
         BrokenCase{"CutInHeader", [](QByteArray& d) { d.truncate(30); }},
         BrokenCase{"LastByteMissing", [](QByteArray& d) { d.chop(1); }},
         BrokenCase{"PixelsPastTheEnd", [](QByteArray& d) { Put32(d, 10, 60); }},
@@ -164,9 +175,10 @@ INSTANTIATE_TEST_SUITE_P(Damage, BrokenBitmaps,
         BrokenCase{"ZeroHeight", [](QByteArray& d) { Put32(d, 22, 0); }},
         BrokenCase{"HugeHeight", [](QByteArray& d) { Put32(d, 22, 0x80000000u); }},
         BrokenCase{"CoreHeader", [](QByteArray& d) { Put32(d, 14, 12); }},
-        BrokenCase{"PaletteCut", [](QByteArray& d) {
-            d = WriteBmp({4, 4, 8, false, Palette(256), [](int, int) { return 0u; }}).left(14 + 40 + 500);
-        }}),
+        BrokenCase{"PaletteCut",
+                   [](QByteArray& d) {
+                       d = WriteBmp({4, 4, 8, false, Palette(256), [](int, int) { return 0u; }}).left(14 + 40 + 500);
+                   }}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

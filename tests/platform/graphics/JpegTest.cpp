@@ -1,6 +1,5 @@
 #include "JpegWriter.h"
 #include "StderrCapture.h"
-
 #include "graphics/Picture.h"
 #include "system/SysUtils.h"
 
@@ -18,7 +17,7 @@ void ExpectNear(QRgb actual, QRgb expected, int tolerance, const char* where)
     EXPECT_NEAR(qBlue(actual), qBlue(expected), tolerance);
 }
 
-class JpegScans : public ::testing::TestWithParam<bool> {};
+class JpegScans : public ::testing::TestWithParam<bool> { };
 
 TEST_P(JpegScans, DecodesEveryPixelRowAtItsSize)
 {
@@ -60,7 +59,7 @@ struct CmykCase {
     QRgb expected;
 };
 
-class JpegCmyk : public ::testing::TestWithParam<CmykCase> {};
+class JpegCmyk : public ::testing::TestWithParam<CmykCase> { };
 
 TEST_P(JpegCmyk, ConvertsToRgb)
 {
@@ -75,16 +74,19 @@ TEST_P(JpegCmyk, ConvertsToRgb)
 
 // With Adobe's marker the samples are stored inverted: 255 means no ink.
 INSTANTIATE_TEST_SUITE_P(Colours, JpegCmyk,
-    ::testing::Values(CmykCase{"AdobePaper", true, 255, 255, 255, 255, qRgb(255, 255, 255)},
-                      CmykCase{"AdobeCyan", true, 0, 255, 255, 255, qRgb(0, 255, 255)},
-                      CmykCase{"AdobeHalfMagenta", true, 255, 0, 255, 128, qRgb(128, 0, 128)},
-                      CmykCase{"AdobeBlack", true, 255, 255, 255, 0, qRgb(0, 0, 0)},
-                      CmykCase{"PlainPaper", false, 0, 0, 0, 0, qRgb(255, 255, 255)},
-                      CmykCase{"PlainCyan", false, 255, 0, 0, 0, qRgb(0, 255, 255)},
-                      CmykCase{"PlainBlack", false, 0, 0, 0, 255, qRgb(0, 0, 0)}),
-    [](const auto& info) { return info.param.name; });
+                         ::testing::Values(CmykCase{"AdobePaper", true, 255, 255, 255, 255, qRgb(255, 255, 255)},
+                                           CmykCase{"AdobeCyan", true, 0, 255, 255, 255, qRgb(0, 255, 255)},
+                                           CmykCase{"AdobeHalfMagenta", true, 255, 0, 255, 128, qRgb(128, 0, 128)},
+                                           CmykCase{"AdobeBlack", true, 255, 255, 255, 0, qRgb(0, 0, 0)},
+                                           CmykCase{"PlainPaper", false, 0, 0, 0, 0, qRgb(255, 255, 255)},
+                                           CmykCase{"PlainCyan", false, 255, 0, 0, 0, qRgb(0, 255, 255)},
+                                           CmykCase{"PlainBlack", false, 0, 0, 0, 255, qRgb(0, 0, 0)}),
+                         [](const auto& info) { return info.param.name; });
 
-QByteArray Cut(const QByteArray& data, qsizetype length) { return data.left(length); }
+QByteArray Cut(const QByteArray& data, qsizetype length)
+{
+    return data.left(length);
+}
 
 struct BrokenCase {
     const char* name;
@@ -163,8 +165,7 @@ TEST(Jpeg, DamagedScanDataNeverPrints)
         StderrCapture stderrText;
         try {
             EXPECT_EQ(graphics::DecodeJpeg(data).size(), QSize(37, 23));
-        } catch (const EInvalidGraphic&) {
-        }
+        } catch (const EInvalidGraphic&) { }
         EXPECT_EQ(stderrText.Take(), "") << "round " << round;
     }
 }

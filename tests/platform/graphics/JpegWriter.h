@@ -2,11 +2,11 @@
 // Makes JPEG fixtures through libjpeg's compression side.
 #include <QByteArray>
 
-#include <cstdint>
-#include <vector>
-
-#include <cstdio>
 #include <jpeglib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
 
 struct JpegFixture {
     int width = 0;

@@ -1,5 +1,4 @@
 #include "JpegWriter.h"
-
 #include "graphics/Picture.h"
 #include "system/SysUtils.h"
 
@@ -17,8 +16,8 @@ namespace {
 // The programs' picture folders, found from this source file's place in the tree.
 QString SourceRoot()
 {
-    return QString::fromStdString(std::filesystem::path(__FILE__).parent_path().parent_path().parent_path()
-                                      .parent_path().string());
+    return QString::fromStdString(
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path().string());
 }
 
 struct Committed {

@@ -1,5 +1,4 @@
 #include "help/HelpEngine.h"
-
 #include "support/AppFixture.h"
 #include "support/Processes.h"
 
@@ -9,8 +8,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
+
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -59,9 +60,9 @@ protected:
     {
         QFile script(folder.filePath("bin/xdg-open"));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + folder.filePath("args.part").toLocal8Bit()
-                     + "\"\nmv \"" + folder.filePath("args.part").toLocal8Bit() + "\" \""
-                     + folder.filePath("args").toLocal8Bit() + "\"\n");
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + folder.filePath("args.part").toLocal8Bit() +
+                     "\"\nmv \"" + folder.filePath("args.part").toLocal8Bit() + "\" \"" +
+                     folder.filePath("args").toLocal8Bit() + "\"\n");
         script.close();
         script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
         qputenv("PATH", folder.filePath("bin").toLocal8Bit() + ":" + savedPath);

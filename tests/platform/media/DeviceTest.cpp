@@ -10,12 +10,12 @@
 #include <QThread>
 
 #include <gst/gst.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using media::Device;
 using Mode = Device::Mode;
@@ -67,7 +67,7 @@ struct OpenCase {
     const char* deviceType;
 };
 
-class DeviceOpen : public DeviceTest, public ::testing::WithParamInterface<OpenCase> {};
+class DeviceOpen : public DeviceTest, public ::testing::WithParamInterface<OpenCase> { };
 
 TEST_P(DeviceOpen, OpensReadyAndStoppedAtTheStart)
 {
@@ -98,7 +98,7 @@ TEST_F(DeviceTest, RelativeNameIsFoundInTheCurrentFolder)
     EXPECT_NEAR(device->Length(), toneMs, 100);
 }
 
-class DeviceTransport : public DeviceTest, public ::testing::WithParamInterface<const char*> {};
+class DeviceTransport : public DeviceTest, public ::testing::WithParamInterface<const char*> { };
 
 TEST_P(DeviceTransport, PlayPauseResumeStopMoveThePosition)
 {
@@ -226,7 +226,7 @@ struct DamagedCase {
     std::function<bool(const QString&)> make;
 };
 
-class DeviceDamaged : public DeviceTest, public ::testing::WithParamInterface<DamagedCase> {};
+class DeviceDamaged : public DeviceTest, public ::testing::WithParamInterface<DamagedCase> { };
 
 TEST_P(DeviceDamaged, PlaysWhatThereIsToTheEnd)
 {
@@ -239,23 +239,29 @@ TEST_P(DeviceDamaged, PlaysWhatThereIsToTheEnd)
     EXPECT_EQ(device->GetMode(), Mode::Stopped);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, DeviceDamaged,
-    ::testing::Values(
-        DamagedCase{"no samples.wav", tone_files::makeEmptyWav},
-        DamagedCase{"cut short.wav",
-                    [](const QString& p) { return tone_files::writeBytes(p, tone_files::head(DeviceTest::path("tone.wav"), 60000)); }},
-        DamagedCase{"cut short.mp3",
-                    [](const QString& p) { return tone_files::writeBytes(p, tone_files::head(DeviceTest::path("tone.mp3"), 20000)); }}),
-    [](const auto& info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Files, DeviceDamaged,
+                         ::testing::Values(DamagedCase{"no samples.wav", tone_files::makeEmptyWav},
+                                           DamagedCase{"cut short.wav",
+                                                       [](const QString& p) {
+                                                           return tone_files::writeBytes(
+                                                               p,
+                                                               tone_files::head(DeviceTest::path("tone.wav"), 60000));
+                                                       }},
+                                           DamagedCase{"cut short.mp3",
+                                                       [](const QString& p) {
+                                                           return tone_files::writeBytes(
+                                                               p,
+                                                               tone_files::head(DeviceTest::path("tone.mp3"), 20000));
+                                                       }}),
+                         [](const auto& info) { return std::to_string(info.index); });
 
 struct RefusedCase {
     const char* name;
-    std::function<QString()> make;  // the file to open
+    std::function<QString()> make;                     // the file to open
     std::function<QStringList(const QString&)> texts;  // what the media system may say
 };
 
-class DeviceRefused : public DeviceTest, public ::testing::WithParamInterface<RefusedCase> {};
+class DeviceRefused : public DeviceTest, public ::testing::WithParamInterface<RefusedCase> { };
 
 QString fixed(const char* text)
 {
@@ -305,7 +311,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"cut_header",
                     [] {
                         const QString p = DeviceTest::path("cut header.wav");
-                        return tone_files::writeBytes(p, tone_files::head(DeviceTest::path("tone.wav"), 30)) ? p : QString();
+                        return tone_files::writeBytes(p, tone_files::head(DeviceTest::path("tone.wav"), 30))
+                            ? p
+                            : QString();
                     },
                     // decodebin may swallow the parser's own error while it tries the parser out
                     [](const QString&) {
@@ -376,9 +384,9 @@ TEST_F(DeviceTest, CloseIsSilentAndIdempotentAndLeavesNoDevice)
     EXPECT_FALSE(device->CanPlay());
 
     const std::function<void(Device&)> commands[] = {
-        [](Device& d) { d.Play(); },      [](Device& d) { d.Pause(); },     [](Device& d) { d.Resume(); },
-        [](Device& d) { d.Stop(); },      [](Device& d) { d.Seek(10); },    [](Device& d) { d.SeekToStart(); },
-        [](Device& d) { d.SeekToEnd(); }, [](Device& d) { d.Step(10); },    [](Device& d) { d.Back(10); },
+        [](Device& d) { d.Play(); },      [](Device& d) { d.Pause(); },  [](Device& d) { d.Resume(); },
+        [](Device& d) { d.Stop(); },      [](Device& d) { d.Seek(10); }, [](Device& d) { d.SeekToStart(); },
+        [](Device& d) { d.SeekToEnd(); }, [](Device& d) { d.Step(10); }, [](Device& d) { d.Back(10); },
     };
     for (const auto& command : commands) {
         try {

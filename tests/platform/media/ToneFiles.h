@@ -24,15 +24,14 @@ inline bool run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
-        && process.exitCode() == 0;
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 // Stereo 44.1 kHz sine.
 inline bool makeWav(const QString& path, double seconds)
 {
-    return run(QStringLiteral("sox"), {"-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth",
-                                       QString::number(seconds), "sine", "440"});
+    return run(QStringLiteral("sox"),
+               {"-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth", QString::number(seconds), "sine", "440"});
 }
 
 // A valid WAV header with not a single sample.

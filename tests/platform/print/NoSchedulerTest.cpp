@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTimer>
 #include <QWidget>
+
 #include <functional>
 
 // With no scheduler to ask, every first use of the printer object fails the same way. libcups
@@ -47,7 +48,10 @@ TEST(NoSchedulerChild, DISABLED_FirstUses)
         {"confirming a choice", [&] { printer.ApplyConfirmedPrintSettings(choice); }},
         {"print dialog", [&] { print::ExecPrintDialog(printer, false); }},
         {"printer setup dialog", [&] { print::ExecPrinterSetupDialog(printer); }},
-        {"page setup dialog", [&] { print::ExecPageSetupDialog(printer, {25, 25, 25, 25}, QPageLayout::Millimeter); }},
+        {"page setup dialog",
+         [&] {
+             print::ExecPageSetupDialog(printer, {25, 25, 25, 25}, QPageLayout::Millimeter);
+         }},
     };
     for (const auto& [name, use] : uses) {
         SCOPED_TRACE(name);

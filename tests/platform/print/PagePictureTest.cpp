@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -62,7 +63,8 @@ T* Child(QWidget& dialog, const char* name)
 std::optional<Drawn> Show(QDialog& dialog, const Page& page)
 {
     auto* papers = Child<QComboBox>(dialog, "paper");
-    auto* orientation = Child<QRadioButton>(dialog, page.orientation == QPageLayout::Landscape ? "landscape" : "portrait");
+    auto* orientation =
+        Child<QRadioButton>(dialog, page.orientation == QPageLayout::Landscape ? "landscape" : "portrait");
     auto* picture = Child<QWidget>(dialog, "pagePicture");
     if (!papers || !orientation || !picture) {
         ADD_FAILURE() << "the dialog has no paper, orientation or page picture";

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
+
 #include <functional>
 #include <stdexcept>
 
@@ -59,7 +60,7 @@ const Dialog dialogs[] = {
 
 }  // namespace
 
-class PrintDialogsTest : public PrintTest {};
+class PrintDialogsTest : public PrintTest { };
 
 TEST_F(PrintDialogsTest, PrintDialogOffersAllPagesOnlyWithCollateAsGiven)
 {
@@ -155,7 +156,8 @@ TEST_F(PrintDialogsTest, PageSetupStartsWithTheGivenMarginsAndLeavesThePrintersO
     QMarginsF shown;
     AnswerNextDialog([&](QDialog& d) {
         shown = QMarginsF(Child<QDoubleSpinBox>(d, "marginLeft").value(), Child<QDoubleSpinBox>(d, "marginTop").value(),
-                          Child<QDoubleSpinBox>(d, "marginRight").value(), Child<QDoubleSpinBox>(d, "marginBottom").value());
+                          Child<QDoubleSpinBox>(d, "marginRight").value(),
+                          Child<QDoubleSpinBox>(d, "marginBottom").value());
         Child<QDoubleSpinBox>(d, "marginLeft").setValue(30);
         QComboBox& papers = Child<QComboBox>(d, "paper");
         papers.setCurrentIndex(papers.findText(QPageSize(QPageSize::Letter).name()));

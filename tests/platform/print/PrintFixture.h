@@ -1,16 +1,18 @@
 #pragma once
 // Each suite prints to a raw queue of its own; each test starts with a fresh printer object
 // on that queue, A4 portrait, in a 10 pt monospaced font.
+#include "print/Printer.h"
+#include "print/TextOutput.h"
 #include "support/AppFixture.h"
 #include "support/CupsPdf.h"
 #include "support/CupsQueue.h"
-#include "print/Printer.h"
-#include "print/TextOutput.h"
 #include "system/SysUtils.h"
 
 #include <QApplication>
 #include <QFontMetrics>
+
 #include <gtest/gtest.h>
+
 #include <memory>
 
 // The message of the EPrinter that `f` raises, or "(none)".

@@ -1,6 +1,7 @@
 #include "PrintFixture.h"
 
 #include <QMetaObject>
+
 #include <functional>
 
 namespace {
@@ -17,7 +18,7 @@ print::PrintChoice choiceOn(const QString& printer, QPageSize::PageSizeId paper,
 
 }  // namespace
 
-class PrinterTest : public PrintTest {};
+class PrinterTest : public PrintTest { };
 
 TEST_F(PrinterTest, FirstUseTakesTheDefaultDestination)
 {

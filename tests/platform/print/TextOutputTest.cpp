@@ -1,8 +1,9 @@
 #include "PrintFixture.h"
 
 #include <QImage>
-#include <map>
 #include <queue>
+
+#include <map>
 
 namespace {
 
@@ -24,7 +25,7 @@ QString numberedLines(int from, int to)
 
 }  // namespace
 
-class TextOutputTest : public PrintTest {};
+class TextOutputTest : public PrintTest { };
 
 TEST_F(TextOutputTest, PagesHoldTheTextAsWritten)
 {
@@ -138,7 +139,8 @@ TEST_F(TextOutputTest, TabMovesToTheNextStopAtLeastTwoPixelsOn)
         SCOPED_TRACE(testing::Message() << "gap " << c.gap);
         const QString prefix = prefixShortBy(c.gap);
         ASSERT_FALSE(prefix.isEmpty()) << "no prefix of that width in this font";
-        const QList<PdfWord> words = PdfWords(Print(QStringLiteral("x\r\n\tX\r\n") + prefix + QStringLiteral("\tX")).spoolFile);
+        const QList<PdfWord> words =
+            PdfWords(Print(QStringLiteral("x\r\n\tX\r\n") + prefix + QStringLiteral("\tX")).spoolFile);
         ASSERT_GE(words.size(), 3);
         const double origin = words.front().box.left();
         // Close to the prefix pdftotext joins X to it: the word's right edge still places X.
@@ -206,10 +208,15 @@ TEST_F(TextOutputTest, PageBreaksFollowTheLineHeightRule)
         QStringList pages;
     };
     const Case cases[] = {
-        {"drawn lines", numberedLines(1, lines + 1).replace("\n", "\r\n"),
+        {"drawn lines",
+         numberedLines(1, lines + 1).replace("\n", "\r\n"),
          {numberedLines(1, lines), numberedLines(lines + 1, lines + 1)}},
-        {"empty lines fill the page", QString(empties - 1, QLatin1Char('\n')) + "A", {QString(empties - 1, QLatin1Char('\n')) + "A"}},
-        {"empty lines past the page", QString(empties, QLatin1Char('\n')) + "A", {QString(empties - 1, QLatin1Char('\n')), "A"}},
+        {"empty lines fill the page",
+         QString(empties - 1, QLatin1Char('\n')) + "A",
+         {QString(empties - 1, QLatin1Char('\n')) + "A"}},
+        {"empty lines past the page",
+         QString(empties, QLatin1Char('\n')) + "A",
+         {QString(empties - 1, QLatin1Char('\n')), "A"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -280,10 +287,8 @@ TEST_F(TextOutputTest, TextIsDrawnInThePrintersColour)
         QColor printed;
     };
     const Case cases[] = {
-        {"red", QColor(255, 0, 0), QColor(255, 0, 0)},
-        {"navy", QColor(0, 0, 128), QColor(0, 0, 128)},
-        {"yellow", QColor(255, 255, 0), QColor(255, 255, 0)},
-        {"default colour", QColor(), QColor(0, 0, 0)},
+        {"red", QColor(255, 0, 0), QColor(255, 0, 0)},           {"navy", QColor(0, 0, 128), QColor(0, 0, 128)},
+        {"yellow", QColor(255, 255, 0), QColor(255, 255, 0)},    {"default colour", QColor(), QColor(0, 0, 0)},
         {"white", QColor(255, 255, 255), QColor(255, 255, 255)},
     };
     QFont big(QStringLiteral("DejaVu Sans"));

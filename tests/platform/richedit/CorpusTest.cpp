@@ -3,7 +3,8 @@
 
 namespace {
 
-const QByteArray kWordPadLike = R"rtf({\rtf1\ansi\ansicpg1252\deff0\deflang1033{\fonttbl{\f0\fswiss\fcharset0 Arial;}{\f1\froman\fprq2\fcharset0 Times New Roman;}{\f2\fnil\fcharset2 Symbol;}}
+const QByteArray kWordPadLike =
+    R"rtf({\rtf1\ansi\ansicpg1252\deff0\deflang1033{\fonttbl{\f0\fswiss\fcharset0 Arial;}{\f1\froman\fprq2\fcharset0 Times New Roman;}{\f2\fnil\fcharset2 Symbol;}}
 {\colortbl ;\red255\green0\blue0;\red0\green0\blue255;}
 {\*\generator Msftedit 5.41.15.1507;}\viewkind4\uc1\pard\f0\fs20 Plain \b bold\b0  \i italic\i0  \ul under\ulnone  \strike struck\strike0\par
 \cf1 Red\cf0  and \cf2 blue\cf0\par
@@ -36,7 +37,8 @@ Right aligned \u8364\'80 and \u1087\'3f\u1088\'3f}
 \par }
 )rtf";
 
-const QByteArray kWordLike = R"rtf({\rtf1\adeflang1025\ansi\ansicpg1252\uc1\adeff0\deff0\stshfdbch0\stshfloch0\stshfhich0\stshfbi0\deflang1033\deflangfe1033{\fonttbl{\f0\froman\fcharset0\fprq2{\*\panose 02020603050405020304}Times New Roman;}{\f1\fswiss\fcharset0\fprq2{\*\panose 020b0604020202020204}Arial;}
+const QByteArray kWordLike =
+    R"rtf({\rtf1\adeflang1025\ansi\ansicpg1252\uc1\adeff0\deff0\stshfdbch0\stshfloch0\stshfhich0\stshfbi0\deflang1033\deflangfe1033{\fonttbl{\f0\froman\fcharset0\fprq2{\*\panose 02020603050405020304}Times New Roman;}{\f1\fswiss\fcharset0\fprq2{\*\panose 020b0604020202020204}Arial;}
 {\f3\froman\fcharset2\fprq2{\*\panose 05050102010706020507}Symbol;}{\f13\fnil\fcharset134\fprq2{\*\panose 02010600030101010101}SimSun{\*\falt \'cb\'ce\'cc\'e5};}}{\colortbl;\red0\green0\blue0;\red0\green0\blue255;\red0\green255\blue255;}{\stylesheet{
 \ql \li0\ri0\widctlpar\wrapdefault\aspalpha\aspnum\faauto\adjustright\rin0\lin0\itap0 \rtlch\fcs1 \af0\afs24\alang1025 \ltrch\fcs0 \fs24\lang1033\langfe1033\cgrid\langnp1033\langfenp1033 \snext0 Normal;}{\*\cs10 \additive \ssemihidden Default Paragraph Font;}{\*
 \cs15 \additive \rtlch\fcs1 \af0 \ltrch\fcs0 \ul\cf2 \sbasedon10 Hyperlink;}}{\*\listtable{\list\listtemplateid-1\listsimple{\listlevel\levelnfc23\levelnfcn23\leveljc0\leveljcn0\levelfollow0\levelstartat1\levelspace0\levelindent0{\leveltext\'01\u-3913 ?;}{\levelnumbers;}\f3\fbias0 \fi-360\li720\lin720 }{\listname ;}\listid1}}
@@ -94,7 +96,9 @@ TEST(RtfCorpus, OtherWritersRtf)
              {"·", "Symbol", 14, automatic, false, false, false, false},
              {"Bullet", "Arial", 10, automatic, false, false, false, false},
          },
-         {{"Plain", Qt::AlignLeft, 0, 0}, {"Centred", Qt::AlignHCenter, 0, 0}, {"Bullet", Qt::AlignLeft, 48, -24},
+         {{"Plain", Qt::AlignLeft, 0, 0},
+          {"Centred", Qt::AlignHCenter, 0, 0},
+          {"Bullet", Qt::AlignLeft, 48, -24},
           {"café", Qt::AlignLeft, 0, 0}}},
         {"LibreOffice-like",
          kLibreOfficeLike,
@@ -116,7 +120,9 @@ TEST(RtfCorpus, OtherWritersRtf)
              {"our site", "Times New Roman", 12, blue, false, false, true, false},
              {"中文", "SimSun", 12, automatic, false, false, false, false},
          },
-         {{"Report", Qt::AlignHCenter, 0, 0}, {"Visit", Qt::AlignLeft, 0, 0}, {"First point", Qt::AlignLeft, 48, -24},
+         {{"Report", Qt::AlignHCenter, 0, 0},
+          {"Visit", Qt::AlignLeft, 0, 0},
+          {"First point", Qt::AlignLeft, 48, -24},
           {"Cell A", Qt::AlignLeft, 0, 0}}},
     };
     for (const Fixture& fx : fixtures) {

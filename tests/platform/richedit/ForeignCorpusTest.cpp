@@ -52,8 +52,8 @@ double wordRatio(const QStringList& a, const QStringList& b)
     std::vector<int> row(std::size_t(b.size()) + 1, 0), next(row.size(), 0);
     for (qsizetype i = a.size() - 1; i >= 0; --i) {
         for (qsizetype j = b.size() - 1; j >= 0; --j)
-            next[std::size_t(j)] = a[i] == b[j] ? row[std::size_t(j) + 1] + 1
-                                                : std::max(row[std::size_t(j)], next[std::size_t(j) + 1]);
+            next[std::size_t(j)] =
+                a[i] == b[j] ? row[std::size_t(j) + 1] + 1 : std::max(row[std::size_t(j)], next[std::size_t(j) + 1]);
         std::swap(row, next);
     }
     return double(row[0]) / double(std::max(a.size(), b.size()));
@@ -74,12 +74,13 @@ TEST(RtfForeignCorpus, PlainTextMatchesTheWritersExport)
         ratios.push_back(ratio);
         std::printf("%-24s %5.3f  (%lld words, export %lld)\n", qPrintable(file), ratio, qlonglong(ours.size()),
                     qlonglong(theirs.size()));
-        EXPECT_GE(ratio, 0.85) << "ours:   " << ours.join(u' ').toStdString() << "\ntheirs: " << theirs.join(u' ').toStdString();
+        EXPECT_GE(ratio, 0.85) << "ours:   " << ours.join(u' ').toStdString()
+                               << "\ntheirs: " << theirs.join(u' ').toStdString();
         expectStableRoundTrip(*doc);
     }
     std::sort(ratios.begin(), ratios.end());
-    const double median = ratios.size() % 2 ? ratios[ratios.size() / 2]
-                                            : (ratios[ratios.size() / 2 - 1] + ratios[ratios.size() / 2]) / 2;
+    const double median =
+        ratios.size() % 2 ? ratios[ratios.size() / 2] : (ratios[ratios.size() / 2 - 1] + ratios[ratios.size() / 2]) / 2;
     std::printf("median %.3f, worst %.3f\n", median, ratios.front());
     EXPECT_GE(median, 0.97);
 }

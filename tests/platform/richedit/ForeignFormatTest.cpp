@@ -1,16 +1,14 @@
 // Formats that files from other writers carry: read into the document, and written back with
 // the same meaning.
 #include "RtfTestHelpers.h"
-
 #include "richedit/Formats.h"
 
 #include <QAbstractTextDocumentLayout>
 
-#include <unistd.h>
-
 #include <cctype>
 #include <functional>
 #include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -18,12 +16,14 @@ using richedit::detail::kRaiseProperty;
 using richedit::detail::kUnderlineKindProperty;
 using richedit::detail::Underline;
 
-const QByteArray kTables =
-    R"({\fonttbl{\f0\fswiss\fcharset0 Helvetica;}{\f1\froman\fcharset0 Times New Roman;})"
-    R"({\f2\fnil\fcharset128 MS Mincho;}{\f3\fnil\fcharset0 Noto Sans CJK JP;}})"
-    R"({\colortbl;\red255\green0\blue0;\red0\green128\blue0;\red255\green255\blue0;})";
+const QByteArray kTables = R"({\fonttbl{\f0\fswiss\fcharset0 Helvetica;}{\f1\froman\fcharset0 Times New Roman;})"
+                           R"({\f2\fnil\fcharset128 MS Mincho;}{\f3\fnil\fcharset0 Noto Sans CJK JP;}})"
+                           R"({\colortbl;\red255\green0\blue0;\red0\green128\blue0;\red255\green255\blue0;})";
 
-QByteArray withTables(const QByteArray& body) { return "{\\rtf1\\ansi\\deff0" + kTables + body + "}"; }
+QByteArray withTables(const QByteArray& body)
+{
+    return "{\\rtf1\\ansi\\deff0" + kTables + body + "}";
+}
 
 // What the formats of this table say about a character, in one comparable value.
 struct Shown {
@@ -96,32 +96,48 @@ TEST(RtfForeignFormats, ReadShownAndWrittenBack)
         {"highlight", R"(a\highlight3 x\highlight0 b)", with([&](Shown& s) { s.background = yellow; }), "highlight"},
         {"background cb", R"(a{\cb2 x}b)", with([&](Shown& s) { s.background = green; }), "highlight"},
         {"shading chcbpat", R"(a{\chcbpat1 x}b)", with([&](Shown& s) { s.background = red; }), "highlight"},
-        {"highlight wins over shading", R"({\chcbpat1\highlight3 x})", with([&](Shown& s) { s.background = yellow; }), "highlight"},
+        {"highlight wins over shading", R"({\chcbpat1\highlight3 x})", with([&](Shown& s) { s.background = yellow; }),
+         "highlight"},
         {"highlight0 is none", R"(\highlight1 a\highlight0 x)", Shown{}, nullptr},
-        {"undeclared background is ignored", R"(\highlight2 a\highlight99 x)", with([&](Shown& s) { s.background = green; }), "highlight"},
+        {"undeclared background is ignored", R"(\highlight2 a\highlight99 x)",
+         with([&](Shown& s) { s.background = green; }), "highlight"},
         {"capitals", R"(a{\caps x}b)", with([](Shown& s) { s.caps = true; }), "caps"},
         {"capitals off", R"(\caps a\caps0 x)", Shown{}, nullptr},
-        {"single underline", R"(a{\ul x}b)", with([](Shown& s) { s.underline = Underline::Single; }), "ul", V::SingleUnderline},
-        {"double underline", R"(a{\uldb x}b)", with([](Shown& s) { s.underline = Underline::Double; }), "uldb", V::SingleUnderline},
-        {"dotted underline", R"(a{\uld x}b)", with([](Shown& s) { s.underline = Underline::Dotted; }), "uld", V::DotLine},
-        {"dashed underline", R"(a{\uldash x}b)", with([](Shown& s) { s.underline = Underline::Dash; }), "uldash", V::DashUnderline},
-        {"dash-dot underline", R"(a{\uldashd x}b)", with([](Shown& s) { s.underline = Underline::DashDot; }), "uldashd", V::DashDotLine},
-        {"dash-dot-dot underline", R"(a{\uldashdd x}b)", with([](Shown& s) { s.underline = Underline::DashDotDot; }), "uldashdd", V::DashDotDotLine},
-        {"wavy underline", R"(a{\ulwave x}b)", with([](Shown& s) { s.underline = Underline::Wave; }), "ulwave", V::WaveUnderline},
-        {"word underline", R"(a{\ulw x}b)", with([](Shown& s) { s.underline = Underline::Word; }), "ulw", V::SingleUnderline},
-        {"thick underline", R"(a{\ulth x}b)", with([](Shown& s) { s.underline = Underline::Thick; }), "ulth", V::SingleUnderline},
-        {"thick dotted underline", R"(a{\ulthd x}b)", with([](Shown& s) { s.underline = Underline::ThickDotted; }), "ulthd", V::DotLine},
-        {"heavy wave underline", R"(a{\ulhwave x}b)", with([](Shown& s) { s.underline = Underline::HeavyWave; }), "ulhwave", V::WaveUnderline},
-        {"double wave underline", R"(a{\ululdbwave x}b)", with([](Shown& s) { s.underline = Underline::DoubleWave; }), "ululdbwave", V::WaveUnderline},
+        {"single underline", R"(a{\ul x}b)", with([](Shown& s) { s.underline = Underline::Single; }), "ul",
+         V::SingleUnderline},
+        {"double underline", R"(a{\uldb x}b)", with([](Shown& s) { s.underline = Underline::Double; }), "uldb",
+         V::SingleUnderline},
+        {"dotted underline", R"(a{\uld x}b)", with([](Shown& s) { s.underline = Underline::Dotted; }), "uld",
+         V::DotLine},
+        {"dashed underline", R"(a{\uldash x}b)", with([](Shown& s) { s.underline = Underline::Dash; }), "uldash",
+         V::DashUnderline},
+        {"dash-dot underline", R"(a{\uldashd x}b)", with([](Shown& s) { s.underline = Underline::DashDot; }), "uldashd",
+         V::DashDotLine},
+        {"dash-dot-dot underline", R"(a{\uldashdd x}b)", with([](Shown& s) { s.underline = Underline::DashDotDot; }),
+         "uldashdd", V::DashDotDotLine},
+        {"wavy underline", R"(a{\ulwave x}b)", with([](Shown& s) { s.underline = Underline::Wave; }), "ulwave",
+         V::WaveUnderline},
+        {"word underline", R"(a{\ulw x}b)", with([](Shown& s) { s.underline = Underline::Word; }), "ulw",
+         V::SingleUnderline},
+        {"thick underline", R"(a{\ulth x}b)", with([](Shown& s) { s.underline = Underline::Thick; }), "ulth",
+         V::SingleUnderline},
+        {"thick dotted underline", R"(a{\ulthd x}b)", with([](Shown& s) { s.underline = Underline::ThickDotted; }),
+         "ulthd", V::DotLine},
+        {"heavy wave underline", R"(a{\ulhwave x}b)", with([](Shown& s) { s.underline = Underline::HeavyWave; }),
+         "ulhwave", V::WaveUnderline},
+        {"double wave underline", R"(a{\ululdbwave x}b)", with([](Shown& s) { s.underline = Underline::DoubleWave; }),
+         "ululdbwave", V::WaveUnderline},
         {"a kind with 0 is off", R"(\uldb a\uldb0 x)", Shown{}, nullptr},
-        {"one kind replaces another", R"(\uldb a\ulwave x)", with([](Shown& s) { s.underline = Underline::Wave; }), "ulwave", V::WaveUnderline},
+        {"one kind replaces another", R"(\uldb a\ulwave x)", with([](Shown& s) { s.underline = Underline::Wave; }),
+         "ulwave", V::WaveUnderline},
         {"plain resets them all", R"(\super\up3\highlight1\caps\uldb a\plain x)", Shown{}, nullptr},
         {"together", R"(a{\super\highlight1\caps\uld x}b)", with([&](Shown& s) {
              s.position = V::AlignSuperScript;
              s.background = red;
              s.caps = true;
              s.underline = Underline::Dotted;
-         }), "uld", V::DotLine},
+         }),
+         "uld", V::DotLine},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,9 +188,14 @@ TEST(RtfForeignFormats, HiddenTextStaysHiddenAndIsWrittenBackHidden)
         {"v0 ends it", R"(Shown \v hidden\v0  visible\par)", {"Shown  visible"}, "hidden"},
         {"hidden at the end", R"(Shown{\v  hidden}\par)", {"Shown"}, " hidden"},
         {"hidden runs of several formats", R"(a{\v\b bold\i  italic}b\par)", {"ab"}, "bold italic"},
-        {"hidden paragraph mark joins two paragraphs", R"(one{\v  gone\par}two\par three\par)", {"onetwo", "three"},
+        {"hidden paragraph mark joins two paragraphs",
+         R"(one{\v  gone\par}two\par three\par)",
+         {"onetwo", "three"},
          QString(" gone") + QChar::ParagraphSeparator},
-        {"a hidden paragraph", R"(one\par{\v secret\par}two\par)", {"one", "two"}, QString("secret") + QChar::ParagraphSeparator},
+        {"a hidden paragraph",
+         R"(one\par{\v secret\par}two\par)",
+         {"one", "two"},
+         QString("secret") + QChar::ParagraphSeparator},
         {"plain ends hidden text", R"(\v a\plain b\par)", {"b"}, "a"},
     };
     for (const Case& c : cases) {
@@ -271,14 +292,29 @@ TEST(RtfForeignFormats, FootnotesStayOutOfTheSentence)
     const Case cases[] = {
         {"a note without star",
          R"(a footnote{\super\chftn}{\footnote\pard\plain{\super\chftn} Footnote text.\par Second footnote line.} and the sentence goes on.\par)",
-         "a footnote1 and the sentence goes on.", {QString("1 Footnote text.") + par + "Second footnote line."}, true},
-        {"a starred note", R"(a note{\super \chftn{\*\footnote \chftn\pard\plain Text.\par}} goes on\par)", "a note1 goes on",
-         {QString("1Text.") + par}, true},
-        {"marks are numbered", R"(one{\super\chftn}{\footnote x} two{\super\chftn}{\footnote y} end\par)", "one1 two2 end",
-         {"x", "y"}, false},
-        {"notes count without marks", R"(a{\footnote \chftn  x}b{\footnote \chftn  y}c\par)", "abc", {"1 x", "2 y"}, true},
-        {"plain and pard in the note", R"(\b bold{\super\chftn}{\footnote\pard\plain\fs40 big\par\pard\plain after} tail\par next\par)",
-         "bold1 tail\nnext", {QString("big") + par + "after"}, false},
+         "a footnote1 and the sentence goes on.",
+         {QString("1 Footnote text.") + par + "Second footnote line."},
+         true},
+        {"a starred note",
+         R"(a note{\super \chftn{\*\footnote \chftn\pard\plain Text.\par}} goes on\par)",
+         "a note1 goes on",
+         {QString("1Text.") + par},
+         true},
+        {"marks are numbered",
+         R"(one{\super\chftn}{\footnote x} two{\super\chftn}{\footnote y} end\par)",
+         "one1 two2 end",
+         {"x", "y"},
+         false},
+        {"notes count without marks",
+         R"(a{\footnote \chftn  x}b{\footnote \chftn  y}c\par)",
+         "abc",
+         {"1 x", "2 y"},
+         true},
+        {"plain and pard in the note",
+         R"(\b bold{\super\chftn}{\footnote\pard\plain\fs40 big\par\pard\plain after} tail\par next\par)",
+         "bold1 tail\nnext",
+         {QString("big") + par + "after"},
+         false},
         {"a note inside a note is dropped", R"(x{\footnote a{\footnote b}c}y\par)", "xy", {"ac"}, false},
         {"an unclosed note", R"(x{\footnote a\par b)", "x", {QString("a") + par + "b"}, false},
     };
@@ -309,7 +345,8 @@ TEST(RtfForeignFormats, FootnotesStayOutOfTheSentence)
 
 TEST(RtfForeignFormats, FootnoteTextKeepsItsFormats)
 {
-    const auto doc = readRtf(withTables(R"(a{\super\chftn}{\footnote\pard\plain{\super\chftn} plain {\b bold} {\cf1 red}} b\par)"));
+    const auto doc =
+        readRtf(withTables(R"(a{\super\chftn}{\footnote\pard\plain{\super\chftn} plain {\b bold} {\cf1 red}} b\par)"));
     const QByteArray written = richedit::WriteRtf(*doc, testDefault());
     // With the note's group taken apart, its text shows in the sentence as it was formatted.
     QByteArray opened = written;
@@ -338,11 +375,7 @@ TEST(RtfForeignFormats, UnicodePairShowsItsUnicodeHalf)
 TEST(RtfForeignFormats, ByteOrderMarkAndSpaceBeforeRtf)
 {
     const QByteArray cases[] = {
-        "\xEF\xBB\xBF{\\rtf1 x}",
-        "\xEF\xBB\xBF \r\n{\\rtf1 x}",
-        "{ \\rtf1 x}",
-        "{\r\n\\rtf1 x}",
-        "{\t \\urtf1 x}",
+        "\xEF\xBB\xBF{\\rtf1 x}", "\xEF\xBB\xBF \r\n{\\rtf1 x}", "{ \\rtf1 x}", "{\r\n\\rtf1 x}", "{\t \\urtf1 x}",
     };
     for (const QByteArray& data : cases) {
         SCOPED_TRACE(data.constData());
@@ -364,11 +397,13 @@ TEST(RtfForeignFormats, AssociatedPropertiesGovernTheirScripts)
         QString text;
         std::vector<RunCheck> runs;
     };
-    const QByteArray lo = R"({\rtf1\ansi\deff0{\fonttbl{\f0\froman\fcharset0 Liberation Serif;}{\f5\fnil\fcharset0 DejaVu Sans;}{\f6\fnil\fcharset0 Noto Sans CJK JP;}})"
-                          R"(\pard\plain \rtlch\af5\afs24 \ltrch\hich\af0\loch\f0\fs24\dbch\af5 )";
+    const QByteArray lo =
+        R"({\rtf1\ansi\deff0{\fonttbl{\f0\froman\fcharset0 Liberation Serif;}{\f5\fnil\fcharset0 DejaVu Sans;}{\f6\fnil\fcharset0 Noto Sans CJK JP;}})"
+        R"(\pard\plain \rtlch\af5\afs24 \ltrch\hich\af0\loch\f0\fs24\dbch\af5 )";
     const Case cases[] = {
         {"LibreOffice: Asian properties under dbch",
-         lo + R"({\rtlch\afs40\ai\ab \ltrch\loch\fs40\i\b\dbch\af6\loch Big }{\rtlch\afs40\ai\ab \ltrch\dbch\afs40\i\ab\af6\dbch \u26085\'3f\u26412\'3f\u35486\'3f }{\rtlch\afs40\ai\ab \ltrch\loch\fs40\i\b\dbch\af6\loch bold}{\loch  after.}\par})",
+         lo +
+             R"({\rtlch\afs40\ai\ab \ltrch\loch\fs40\i\b\dbch\af6\loch Big }{\rtlch\afs40\ai\ab \ltrch\dbch\afs40\i\ab\af6\dbch \u26085\'3f\u26412\'3f\u35486\'3f }{\rtlch\afs40\ai\ab \ltrch\loch\fs40\i\b\dbch\af6\loch bold}{\loch  after.}\par})",
          QString::fromUtf8("Big 日本語 bold after."),
          {{"Big", "Liberation Serif", 20, true, true},
           {"日本語", "Noto Sans CJK JP", 20, true, true},
@@ -376,8 +411,10 @@ TEST(RtfForeignFormats, AssociatedPropertiesGovernTheirScripts)
           {"bold", "Liberation Serif", 20, true, true},
           {"after", "Liberation Serif", 12, false, false}}},
         {"LibreOffice: the paragraph's Asian font for CJK text in a Latin run",
-         lo + R"({\loch Latin \u26085\'3f\u26412\'3f text}\par})", QString::fromUtf8("Latin 日本 text"),
-         {{"Latin", "Liberation Serif", 12, false, false}, {"日本", "DejaVu Sans", 12, false, false},
+         lo + R"({\loch Latin \u26085\'3f\u26412\'3f text}\par})",
+         QString::fromUtf8("Latin 日本 text"),
+         {{"Latin", "Liberation Serif", 12, false, false},
+          {"日本", "DejaVu Sans", 12, false, false},
           {"text", "Liberation Serif", 12, false, false}}},
         {"complex-script properties for Hebrew only",
          R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}{\f1 David;}}{\rtlch\af1\afs32\ab \ltrch\f0\fs20 abc \u1513?\u1500?\u1493?\u1501? def}})",
@@ -385,12 +422,19 @@ TEST(RtfForeignFormats, AssociatedPropertiesGovernTheirScripts)
          {{"abc", "Arial", 10, false, false}, {"שלום", "David", 16, true, false}, {"def", "Arial", 10, false, false}}},
         {"Word: Latin fonts named under loch and hich, the Asian one as the run's own",
          R"({\rtf1\ansi\deff0{\fonttbl{\f0 Times New Roman;}{\f13\fnil\fcharset134 SimSun;}}{\loch\af0\hich\af0\dbch\f13 abc \'d6\'d0\'ce\'c4}})",
-         QString::fromUtf8("abc 中文"), {{"abc", "Times New Roman", 12, false, false}, {"中文", "SimSun", 12, false, false}}},
-        {"associated bold off", lo + R"({\dbch\ab\ab0 \u26085\'3f}\par})", QString::fromUtf8("日"),
+         QString::fromUtf8("abc 中文"),
+         {{"abc", "Times New Roman", 12, false, false}, {"中文", "SimSun", 12, false, false}}},
+        {"associated bold off",
+         lo + R"({\dbch\ab\ab0 \u26085\'3f}\par})",
+         QString::fromUtf8("日"),
          {{"日", "DejaVu Sans", 12, false, false}}},
         {"plain drops the associated properties",
-         lo + R"(\dbch\afs60\ab\plain\dbch \u26085\'3f\par})", QString::fromUtf8("日"), {{"日", "Liberation Serif", 12, false, false}}},
-        {"a group restores them", lo + R"({\dbch\afs60 \u26085\'3f}\u26412\'3f\par})", QString::fromUtf8("日本"),
+         lo + R"(\dbch\afs60\ab\plain\dbch \u26085\'3f\par})",
+         QString::fromUtf8("日"),
+         {{"日", "Liberation Serif", 12, false, false}}},
+        {"a group restores them",
+         lo + R"({\dbch\afs60 \u26085\'3f}\u26412\'3f\par})",
+         QString::fromUtf8("日本"),
          {{"日", "DejaVu Sans", 30, false, false}, {"本", "DejaVu Sans", 12, false, false}}},
     };
     for (const Case& c : cases) {
@@ -446,17 +490,20 @@ TEST(RtfForeignFormats, MacCodePages)
     };
     const QByteArray readMe = R"(\'82\'a8\'93\'c7\'82\'dd\'82\'ad\'82\'be\'82\'b3\'82\'a2)";
     const Case cases[] = {
-        {"mac document, Roman", R"({\rtf1\mac\deff0{\fonttbl{\f0\fswiss Helvetica;}}caf\'8e \'a5 \'d2x\'d3})", "café • “x”"},
+        {"mac document, Roman", R"({\rtf1\mac\deff0{\fonttbl{\f0\fswiss Helvetica;}}caf\'8e \'a5 \'d2x\'d3})",
+         "café • “x”"},
         {"ansicpg10000", R"({\rtf1\ansi\ansicpg10000{\fonttbl{\f0 Helvetica;}}caf\'8e})", "café"},
         {"Mac Japanese document", "{\\rtf1\\mac\\ansicpg10001\\deff0{\\fonttbl{\\f0\\fnil Osaka;}}" + readMe + "}",
          "お読みください"},
-        {"Mac Japanese font charset", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fnil\\fcharset78 Osaka;}}a\\f1 " + readMe + "}",
+        {"Mac Japanese font charset",
+         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fnil\\fcharset78 Osaka;}}a\\f1 " + readMe + "}",
          "aお読みください"},
-        {"fcharset128 in a Mac document", "{\\rtf1\\mac\\ansicpg10001{\\fonttbl{\\f0\\fnil\\fcharset128 Osaka;}}\\f0 " + readMe + "}",
-         "お読みください"},
+        {"fcharset128 in a Mac document",
+         "{\\rtf1\\mac\\ansicpg10001{\\fonttbl{\\f0\\fnil\\fcharset128 Osaka;}}\\f0 " + readMe + "}", "お読みください"},
         {"Mac document's fonts of charset 0 follow its page",
          "{\\rtf1\\mac\\ansicpg10001{\\fonttbl{\\f0\\fnil\\fcharset0 Osaka;}}\\f0 " + readMe + "}", "お読みください"},
-        {"Mac Japanese single bytes", R"({\rtf1\mac\ansicpg10001{\fonttbl{\f0 Osaka;}}\'fd\'fe\'ff\'80\'82\'a8})", "©™…\\お"},
+        {"Mac Japanese single bytes", R"({\rtf1\mac\ansicpg10001{\fonttbl{\f0 Osaka;}}\'fd\'fe\'ff\'80\'82\'a8})",
+         "©™…\\お"},
         {"Mac Cyrillic", R"({\rtf1\ansi{\fonttbl{\f0\fcharset89 Geneva CY;}}\f0\'80\'e0})", "Аа"},
         {"Mac Central European", R"({\rtf1\ansi\ansicpg10029{\fonttbl{\f0 Geneva CE;}}\'8a\'84})", "äĄ"},
         {"Mac Roman charset in a Windows document", R"({\rtf1\ansi{\fonttbl{\f0\fcharset77 Geneva;}}\f0 \'8e})", "é"},

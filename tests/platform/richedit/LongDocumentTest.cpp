@@ -6,7 +6,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray times(const QByteArray& s, int n) { return s.repeated(n); }
+QByteArray times(const QByteArray& s, int n)
+{
+    return s.repeated(n);
+}
 
 constexpr int kMany = 70000;  // enough paragraphs that they share blocks
 
@@ -28,8 +31,15 @@ Long longDocument()
     d.rtf += "left one\\par left two\\par centred at its end\\qc\\par centred\\par \\pard right\\qr\\par "
              "one\\line two\\par {\\b bold} plain\\par \\par after empty\\par \\pard "
              "x{\\v secret}y\\par one{\\v  gone\\par}two\\par last";
-    d.expected << "left one" << "left two" << "centred at its end" << "centred" << "right" << "one|two"
-               << "bold plain" << "" << "after empty" << u"x\uFFFCy"_s << u"one\uFFFCtwo"_s << "last";
+    d.expected << "left one"
+               << "left two"
+               << "centred at its end"
+               << "centred"
+               << "right"
+               << "one|two"
+               << "bold plain"
+               << ""
+               << "after empty" << u"x\uFFFCy"_s << u"one\uFFFCtwo"_s << "last";
     d.rtf += "}";
     return d;
 }

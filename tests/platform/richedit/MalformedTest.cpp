@@ -4,7 +4,10 @@
 
 namespace {
 
-QByteArray times(const QByteArray& piece, int n) { return piece.repeated(n); }
+QByteArray times(const QByteArray& piece, int n)
+{
+    return piece.repeated(n);
+}
 
 struct Case {
     const char* name;
@@ -25,12 +28,13 @@ void expectLoads(const std::vector<Case>& cases)
 TEST(RtfMalformed, Nesting)
 {
     expectLoads({
-        {"100000 nested groups", "{\\rtf1 " + times("{", 100000) + "deep" + times("}", 100000) + " after}", "deep after"},
+        {"100000 nested groups", "{\\rtf1 " + times("{", 100000) + "deep" + times("}", 100000) + " after}",
+         "deep after"},
         {"100000 nested groups never closed", "{\\rtf1 " + times("{", 100000) + "x", "x"},
         {"destinations beyond the depth cap are skipped",
          "{\\rtf1 " + times("{", 3000) + "{\\fonttbl{\\f0 X;}}{\\*\\x y}t" + times("}", 3000) + " end}", "t end"},
-        {"deep nesting inside a skipped destination", "{\\rtf1{\\*\\x" + times("{", 100000) + times("}", 100000) + "}ok}",
-         "ok"},
+        {"deep nesting inside a skipped destination",
+         "{\\rtf1{\\*\\x" + times("{", 100000) + times("}", 100000) + "}ok}", "ok"},
         {"extra closing braces end the document", "{\\rtf1 a}}}} b", "a"},
         {"a closing brace too many inside", "{\\rtf1 {\\b a}} lost}", "a"},
         {"missing closing braces", "{\\rtf1 {\\b a", "a"},
@@ -107,7 +111,8 @@ TEST(RtfMalformed, EveryByteValue)
     QByteArray all;
     for (int i = 0; i < 256; ++i)
         all += char(i);
-    for (const QByteArray& rtf : {"{\\rtf1 " + all + "}", "{\\rtf1 \\" + all.repeated(3), "{\\rtf1\\ansicpg932 " + all}) {
+    for (const QByteArray& rtf :
+         {"{\\rtf1 " + all + "}", "{\\rtf1 \\" + all.repeated(3), "{\\rtf1\\ansicpg932 " + all}) {
         const auto doc = readRtf(rtf);
         expectStableRoundTrip(*doc);
     }

@@ -3,11 +3,13 @@
 
 namespace {
 
-const QByteArray kTables =
-    R"({\fonttbl{\f0\fswiss\fcharset0 Helvetica;}{\f1\froman\fcharset0 Times New Roman;}})"
-    R"({\colortbl;\red255\green0\blue0;\red0\green128\blue0;})";
+const QByteArray kTables = R"({\fonttbl{\f0\fswiss\fcharset0 Helvetica;}{\f1\froman\fcharset0 Times New Roman;}})"
+                           R"({\colortbl;\red255\green0\blue0;\red0\green128\blue0;})";
 
-QByteArray withTables(const QByteArray& body) { return "{\\rtf1\\ansi\\deff0" + kTables + body + "}"; }
+QByteArray withTables(const QByteArray& body)
+{
+    return "{\\rtf1\\ansi\\deff0" + kTables + body + "}";
+}
 
 struct Style {
     QString family = QStringLiteral("Helvetica");
@@ -58,7 +60,8 @@ TEST(RtfReaderFormat, CharacterProperties)
         {"bold off", withTables(R"(\b x\b0 y)"), "y", Style{}},
         {"italic", withTables(R"(\i x)"), "x", with([](Style& s) { s.italic = true; })},
         {"underline", withTables(R"(\ul x)"), "x", with([](Style& s) { s.underline = true; })},
-        {"double underline counts as underline", withTables(R"(\uldb x)"), "x", with([](Style& s) { s.underline = true; })},
+        {"double underline counts as underline", withTables(R"(\uldb x)"), "x",
+         with([](Style& s) { s.underline = true; })},
         {"underline off by ulnone", withTables(R"(\ul a\ulnone x)"), "x", Style{}},
         {"underline off by ul0", withTables(R"(\ul a\ul0 x)"), "x", Style{}},
         {"strike-out", withTables(R"(\strike x)"), "x", with([](Style& s) { s.strike = true; })},
@@ -67,12 +70,13 @@ TEST(RtfReaderFormat, CharacterProperties)
         {"size zero is ignored", withTables(R"(\fs30\fs0 x)"), "x", with([](Style& s) { s.points = 15; })},
         {"huge size is clamped", withTables(R"(\fs99999999999 x)"), "x", with([](Style& s) { s.points = 1638; })},
         {"font face", withTables(R"(\f1 x)"), "x", with([](Style& s) { s.family = "Times New Roman"; })},
-        {"undeclared font is ignored", withTables(R"(\f1 a\f999 x)"), "x", with([](Style& s) { s.family = "Times New Roman"; })},
+        {"undeclared font is ignored", withTables(R"(\f1 a\f999 x)"), "x",
+         with([](Style& s) { s.family = "Times New Roman"; })},
         {"colour", withTables(R"(\cf1 x)"), "x", with([](Style& s) { s.color = kRed; })},
         {"cf0 is the default colour, not black", withTables(R"(\cf2 a\cf0 x)"), "x", Style{}},
-        {"undeclared colour is ignored", withTables(R"(\cf2 a\cf999 x)"), "x", with([](Style& s) { s.color = kGreen; })},
-        {"plain resets everything",
-         withTables(R"(\b\i\ul\strike\fs40\cf1\f1 \plain x)"), "x", Style{}},
+        {"undeclared colour is ignored", withTables(R"(\cf2 a\cf999 x)"), "x",
+         with([](Style& s) { s.color = kGreen; })},
+        {"plain resets everything", withTables(R"(\b\i\ul\strike\fs40\cf1\f1 \plain x)"), "x", Style{}},
         {"a group restores what it changed", withTables(R"({\b\cf1\f1 a}x)"), "x", Style{}},
         {"the deff font", "{\\rtf1\\deff1" + kTables + "x}", "x", with([](Style& s) { s.family = "Times New Roman"; })},
         {"no font table: the default family", R"({\rtf1\f0 x})", "x", with([](Style& s) { s.family = "Arial"; })},
@@ -95,12 +99,14 @@ TEST(RtfReaderFormat, FontAndColourTables)
          with([](Style& s) { s.family = "Times New Roman"; })},
         {"empty font name: the default family", R"({\rtf1{\fonttbl{\f0 ;}}x})", "x",
          with([](Style& s) { s.family = "Arial"; })},
-        {"characters beyond 16 bits in a font name", "{\\urtf1{\\fonttbl{\\f0 A\xF0\x9F\x98\x80;}{\\f1 B\\u55357?\\u56832?;}}\\f0 x\\f1 y}",
-         "x", with([](Style& s) { s.family = QString::fromUtf8("A😀"); })},
+        {"characters beyond 16 bits in a font name",
+         "{\\urtf1{\\fonttbl{\\f0 A\xF0\x9F\x98\x80;}{\\f1 B\\u55357?\\u56832?;}}\\f0 x\\f1 y}", "x",
+         with([](Style& s) { s.family = QString::fromUtf8("A😀"); })},
         {"lone surrogate in a font name", R"({\rtf1{\fonttbl{\f0 A\u55357?B;}}x})", "x",
          with([](Style& s) { s.family = QString::fromUtf8("A\uFFFDB"); })},
-        {"names that differ only in what a name cannot hold", R"({\rtf1{\fonttbl{\f0 Ari\u59?al ;}{\f1 Arial;}}\f0 x\f1 y})",
-         "x", with([](Style& s) { s.family = "Arial"; })},
+        {"names that differ only in what a name cannot hold",
+         R"({\rtf1{\fonttbl{\f0 Ari\u59?al ;}{\f1 Arial;}}\f0 x\f1 y})", "x",
+         with([](Style& s) { s.family = "Arial"; })},
         {"empty colour table", R"({\rtf1{\colortbl}\cf1 x})", "x", with([](Style& s) { s.family = "Arial"; })},
         {"a first entry that is not empty is still auto",
          R"({\rtf1{\colortbl\red255\green0\blue0;\red0\green0\blue255;}\cf0 x})", "x",

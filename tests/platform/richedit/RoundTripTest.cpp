@@ -1,6 +1,5 @@
 // What we write reads back as it was.
 #include "RtfTestHelpers.h"
-
 #include "text/Cp1252.h"
 
 namespace {
@@ -29,8 +28,8 @@ struct Props {
 
 Props propsOf(const QTextCharFormat& f)
 {
-    return {family(f),     f.fontPointSize(),   f.foreground().color().rgb(), isBold(f),
-            f.fontItalic(), f.fontUnderline(), f.fontStrikeOut()};
+    return {family(f),         f.fontPointSize(), f.foreground().color().rgb(), isBold(f), f.fontItalic(),
+            f.fontUnderline(), f.fontStrikeOut()};
 }
 
 void PrintTo(const Props& p, std::ostream* os)
@@ -58,7 +57,8 @@ TEST(RtfRoundTrip, EachCharacterAttribute)
         {"face with RTF characters", [](QTextCharFormat& f) { f.setFontFamilies({"Odd{Name}\\x"}); }},
         {"colour", [](QTextCharFormat& f) { f.setForeground(QColor(200, 10, 30)); }},
         {"black is not auto", [](QTextCharFormat& f) { f.setForeground(QColor(0, 0, 0)); }},
-        {"everything at once", [](QTextCharFormat& f) {
+        {"everything at once",
+         [](QTextCharFormat& f) {
              f.setFontWeight(QFont::Bold);
              f.setFontItalic(true);
              f.setFontUnderline(true);
@@ -99,8 +99,8 @@ TEST(RtfRoundTrip, UnformattedTextReadsBackInTheDefaultFormat)
         QTextCursor(&doc).insertText("typed");
         const auto back = readRtf(richedit::WriteRtf(doc, def), def);
         const QTextCharFormat f = formatAt(*back, "typed");
-        EXPECT_EQ(propsOf(f), (Props{def.family, def.pointSize, def.color.rgb(), def.bold, def.italic, def.underline,
-                                     def.strike}));
+        EXPECT_EQ(propsOf(f),
+                  (Props{def.family, def.pointSize, def.color.rgb(), def.bold, def.italic, def.underline, def.strike}));
     }
 }
 

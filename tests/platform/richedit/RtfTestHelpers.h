@@ -63,7 +63,10 @@ inline std::unique_ptr<QTextDocument> readRtf(const QByteArray& rtf, const riche
     return doc;
 }
 
-inline QString readText(const QByteArray& rtf) { return paragraphs(*readRtf(rtf)).join(u'\n'); }
+inline QString readText(const QByteArray& rtf)
+{
+    return paragraphs(*readRtf(rtf)).join(u'\n');
+}
 
 // The format of the first character of `needle` in the document.
 inline QTextCharFormat formatAt(const QTextDocument& doc, const QString& needle)
@@ -98,5 +101,7 @@ inline QString family(const QTextCharFormat& f)
     return families.isEmpty() ? QString() : families.first();
 }
 
-inline bool isBold(const QTextCharFormat& f) { return f.fontWeight() >= QFont::DemiBold; }
-
+inline bool isBold(const QTextCharFormat& f)
+{
+    return f.fontWeight() >= QFont::DemiBold;
+}

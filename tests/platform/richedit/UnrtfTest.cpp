@@ -1,6 +1,5 @@
 // RTF we write, read by another reader on this system.
 #include "RtfTestHelpers.h"
-
 #include "text/Cp1252.h"
 
 #include <QFile>

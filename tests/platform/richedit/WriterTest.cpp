@@ -19,7 +19,10 @@ QTextCharFormat run(bool bold = false, bool italic = false, QColor color = testD
     return f;
 }
 
-QByteArray write(const QTextDocument& doc) { return richedit::WriteRtf(doc, testDefault()); }
+QByteArray write(const QTextDocument& doc)
+{
+    return richedit::WriteRtf(doc, testDefault());
+}
 
 // The text between the header and the closing brace.
 QByteArray body(const QByteArray& rtf)
@@ -33,11 +36,12 @@ TEST(RtfWriter, WholeDocumentInTheControlsHabit)
 {
     QTextDocument doc;
     QTextCursor(&doc).insertText("Bold red", run(true, false, QColor(255, 0, 0)));
-    EXPECT_EQ(write(doc), QByteArray("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033"
-                                     "{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\r\n"
-                                     "{\\colortbl ;\\red255\\green0\\blue0;}\r\n"
-                                     "\\viewkind4\\uc1\\pard\\cf1\\b\\f0\\fs20 Bold red\\par\r\n"
-                                     "}\r\n"));
+    EXPECT_EQ(write(doc),
+              QByteArray("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033"
+                         "{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\r\n"
+                         "{\\colortbl ;\\red255\\green0\\blue0;}\r\n"
+                         "\\viewkind4\\uc1\\pard\\cf1\\b\\f0\\fs20 Bold red\\par\r\n"
+                         "}\r\n"));
 }
 
 TEST(RtfWriter, OnlyChangedPropertiesPerRun)
@@ -50,8 +54,9 @@ TEST(RtfWriter, OnlyChangedPropertiesPerRun)
     c.insertText("d", run(false, true, QColor(1, 2, 3)));
     c.insertText("e", run(false, true, QColor(1, 2, 3), "Courier New"));
     c.insertText("f", run(false, false, testDefault().color));
-    EXPECT_EQ(body(write(doc)), QByteArray("\\viewkind4\\uc1\\pard\\b\\f0\\fs20 a\\i b\\b0 c\\cf1 d\\f1 e\\cf0\\i0\\f0 f"
-                                           "\\par\r\n"));
+    EXPECT_EQ(body(write(doc)),
+              QByteArray("\\viewkind4\\uc1\\pard\\b\\f0\\fs20 a\\i b\\b0 c\\cf1 d\\f1 e\\cf0\\i0\\f0 f"
+                         "\\par\r\n"));
 }
 
 TEST(RtfWriter, TablesListWhatIsUsedOnce)
@@ -82,20 +87,10 @@ TEST(RtfWriter, CharacterEncoding)
         const char* rtf;
     };
     const Case cases[] = {
-        {"A", "A"},
-        {"\\", "\\\\"},
-        {"{", "\\{"},
-        {"}", "\\}"},
-        {"é", "\\'e9"},
-        {"€", "\\'80"},
-        {"\u0081", "\\'81"},
-        {"\u00A0", "\\'a0"},
-        {"\x01", "\\'01"},
-        {"あ", "\\u12354?"},
-        {"\uFFFD", "\\u-3?"},
-        {"😀", "\\u-10179?\\u-8704?"},
-        {"\t", "\\tab "},
-        {"\u2028", "\\line "},
+        {"A", "A"},        {"\\", "\\\\"},        {"{", "\\{"},         {"}", "\\}"},
+        {"é", "\\'e9"},    {"€", "\\'80"},        {"\u0081", "\\'81"},  {"\u00A0", "\\'a0"},
+        {"\x01", "\\'01"}, {"あ", "\\u12354?"},   {"\uFFFD", "\\u-3?"}, {"😀", "\\u-10179?\\u-8704?"},
+        {"\t", "\\tab "},  {"\u2028", "\\line "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -119,9 +114,10 @@ TEST(RtfWriter, ParagraphFormatsWrittenWhenTheyChange)
     c.insertText("b", run());
     c.insertBlock(QTextBlockFormat());
     c.insertText("c", run());
-    EXPECT_EQ(body(write(doc)), QByteArray("\\viewkind4\\uc1\\pard\\qc\\li720\\fi-360\\f0\\fs20 a\\par \r\n"
-                                           "b\\par\r\n"
-                                           "\\pard c\\par\r\n"));
+    EXPECT_EQ(body(write(doc)),
+              QByteArray("\\viewkind4\\uc1\\pard\\qc\\li720\\fi-360\\f0\\fs20 a\\par \r\n"
+                         "b\\par\r\n"
+                         "\\pard c\\par\r\n"));
 }
 
 // Every CR LF stands before a backslash or a brace, or after the space that delimits a word;

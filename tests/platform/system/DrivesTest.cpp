@@ -1,6 +1,6 @@
 #include "support/FakeDriveTable.h"
-#include "support/WithoutRoot.h"
 #include "support/QtPrinting.h"
+#include "support/WithoutRoot.h"
 #include "system/Drives.h"
 #include "system/Folders.h"
 #include "system/SysUtils.h"
@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
 #include <optional>
 #include <sys/stat.h>
 
@@ -18,30 +20,29 @@ namespace {
 
 TEST(MountTable, KeepsWhatUserSeesInDriveOrder)
 {
-    const QByteArray mountinfo =
-        "21 27 0:20 / /proc rw,relatime - proc proc rw\n"
-        "22 27 0:21 / /sys rw,relatime shared:2 - sysfs sysfs rw\n"
-        "23 27 0:6 / /dev rw - devtmpfs udev rw,size=100k\n"
-        "24 23 0:23 / /dev/shm rw - tmpfs tmpfs rw\n"
-        "25 23 0:24 / /dev/pts rw - devpts devpts rw\n"
-        "26 22 0:25 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"
-        "27 1 254:0 / / rw,relatime shared:1 - ext4 /dev/vda1 rw\n"
-        "28 27 0:26 / /run rw - tmpfs tmpfs rw\n"
-        "29 28 0:27 / /run/user/1000 rw - tmpfs tmpfs rw\n"
-        "30 29 0:28 / /run/user/1000/doc rw - fuse.portal portal rw\n"
-        "31 27 0:29 / /tmp rw - tmpfs tmpfs rw\n"
-        "32 27 7:1 / /snap/core/123 ro - squashfs /dev/loop1 ro\n"
-        "33 27 0:30 / /var/lib/docker/overlay2/abc/merged rw - overlay overlay rw\n"
-        "34 27 8:17 / /media/ann/USB\\040STICK rw - vfat /dev/sdb1 rw\n"
-        "35 27 11:0 / /media/cdrom ro - iso9660 /dev/sr0 ro\n"
-        "36 27 0:31 / /mnt/share rw - nfs4 server:/export rw\n"
-        "37 28 8:33 / /run/media/ann/Backup rw - ext4 /dev/sdc1 rw\n"
-        "38 27 8:2 / /home rw - ext4 /dev/vda2 rw\n"
-        "39 27 8:3 / /home rw - btrfs /dev/vda3 rw\n"
-        "40 27 8:1 / /boot/efi rw - vfat /dev/vda1 rw\n"
-        "41 27 0:32 / /mnt/smb rw - cifs //nas/music rw\n"
-        "42 27 0:33 / /proc/sys/fs/binfmt_misc rw - binfmt_misc binfmt_misc rw\n"
-        "43 27 254:0 /lib/docker/hosts /etc/hosts rw - ext4 /dev/vda1 rw\n";
+    const QByteArray mountinfo = "21 27 0:20 / /proc rw,relatime - proc proc rw\n"
+                                 "22 27 0:21 / /sys rw,relatime shared:2 - sysfs sysfs rw\n"
+                                 "23 27 0:6 / /dev rw - devtmpfs udev rw,size=100k\n"
+                                 "24 23 0:23 / /dev/shm rw - tmpfs tmpfs rw\n"
+                                 "25 23 0:24 / /dev/pts rw - devpts devpts rw\n"
+                                 "26 22 0:25 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"
+                                 "27 1 254:0 / / rw,relatime shared:1 - ext4 /dev/vda1 rw\n"
+                                 "28 27 0:26 / /run rw - tmpfs tmpfs rw\n"
+                                 "29 28 0:27 / /run/user/1000 rw - tmpfs tmpfs rw\n"
+                                 "30 29 0:28 / /run/user/1000/doc rw - fuse.portal portal rw\n"
+                                 "31 27 0:29 / /tmp rw - tmpfs tmpfs rw\n"
+                                 "32 27 7:1 / /snap/core/123 ro - squashfs /dev/loop1 ro\n"
+                                 "33 27 0:30 / /var/lib/docker/overlay2/abc/merged rw - overlay overlay rw\n"
+                                 "34 27 8:17 / /media/ann/USB\\040STICK rw - vfat /dev/sdb1 rw\n"
+                                 "35 27 11:0 / /media/cdrom ro - iso9660 /dev/sr0 ro\n"
+                                 "36 27 0:31 / /mnt/share rw - nfs4 server:/export rw\n"
+                                 "37 28 8:33 / /run/media/ann/Backup rw - ext4 /dev/sdc1 rw\n"
+                                 "38 27 8:2 / /home rw - ext4 /dev/vda2 rw\n"
+                                 "39 27 8:3 / /home rw - btrfs /dev/vda3 rw\n"
+                                 "40 27 8:1 / /boot/efi rw - vfat /dev/vda1 rw\n"
+                                 "41 27 0:32 / /mnt/smb rw - cifs //nas/music rw\n"
+                                 "42 27 0:33 / /proc/sys/fs/binfmt_misc rw - binfmt_misc binfmt_misc rw\n"
+                                 "43 27 254:0 /lib/docker/hosts /etc/hosts rw - ext4 /dev/vda1 rw\n";
     const QList<sys::Mount> mounts = sys::userMounts(sys::parseMountInfo(mountinfo));
 
     const struct {
@@ -152,8 +153,10 @@ TEST_F(DriveFolders, DriveOfTakesLongestRoot)
         QString path;
         QChar letter;
     } cases[] = {
-        {path("c"), u'c'},      {path("c/sub/more"), u'c'}, {path("c/mnt"), u'e'}, {path("c/mnt/a"), u'e'},
-        {path("c/mntx"), u'c'}, {path("d/deep/"), u'd'},    {path("d/../c/mnt"), u'e'}, {QStringLiteral("/elsewhere"), QChar()},
+        {path("c"), u'c'},          {path("c/sub/more"), u'c'},
+        {path("c/mnt"), u'e'},      {path("c/mnt/a"), u'e'},
+        {path("c/mntx"), u'c'},     {path("d/deep/"), u'd'},
+        {path("d/../c/mnt"), u'e'}, {QStringLiteral("/elsewhere"), QChar()},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DriveOf(c.path), c.letter) << c.path.toStdString();
@@ -188,12 +191,9 @@ TEST_F(DriveFolders, FailuresGiveWindowsTexts)
         QString dir;
         const char* text;
     } cases[] = {
-        {path("c/gone"), "File not found"},
-        {path("c/gone/deeper"), "Invalid filename"},
-        {path("c/file.txt"), "I/O error 267"},
-        {path("c/file.txt/sub"), "Invalid filename"},
-        {path("x"), "I/O error 21"},
-        {path("x/sub"), "I/O error 21"},
+        {path("c/gone"), "File not found"},    {path("c/gone/deeper"), "Invalid filename"},
+        {path("c/file.txt"), "I/O error 267"}, {path("c/file.txt/sub"), "Invalid filename"},
+        {path("x"), "I/O error 21"},           {path("x/sub"), "I/O error 21"},
     };
     ChDir(path("d/deep"));
     for (const auto& c : cases) {

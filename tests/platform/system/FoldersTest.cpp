@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <cstring>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -21,12 +23,24 @@ TEST(FileMask, MatchesWithoutRegardToLetterCase)
         const char* name;
         bool matches;
     } cases[] = {
-        {"*.*", "Notes", true},        {"*.*", "a.b.c", true},         {"*", "x", true},
-        {"*.Txt", "a.TXT", true},      {"*.Txt", "b.txt", true},       {"*.Txt", "c.txt.bak", false},
-        {"*.Txt", "txt", false},       {"*.rtf", "Letter.RTF", true},  {"*.rtf", "rtf.doc", false},
-        {"?.txt", "a.txt", true},      {"?.txt", "ab.txt", false},     {"a*b*c", "aXXbYYc", true},
-        {"a*b*c", "aXXbYY", false},    {"*.rtf;*.txt", "x.TXT", true}, {" *.rtf ; *.txt ", "x.rtf", true},
-        {"*.rtf;*.txt", "x.doc", false}, {"", "x", false},             {"Ä*", "äpfel", true},
+        {"*.*", "Notes", true},
+        {"*.*", "a.b.c", true},
+        {"*", "x", true},
+        {"*.Txt", "a.TXT", true},
+        {"*.Txt", "b.txt", true},
+        {"*.Txt", "c.txt.bak", false},
+        {"*.Txt", "txt", false},
+        {"*.rtf", "Letter.RTF", true},
+        {"*.rtf", "rtf.doc", false},
+        {"?.txt", "a.txt", true},
+        {"?.txt", "ab.txt", false},
+        {"a*b*c", "aXXbYYc", true},
+        {"a*b*c", "aXXbYY", false},
+        {"*.rtf;*.txt", "x.TXT", true},
+        {" *.rtf ; *.txt ", "x.rtf", true},
+        {"*.rtf;*.txt", "x.doc", false},
+        {"", "x", false},
+        {"Ä*", "äpfel", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(sys::FileMask(QString::fromUtf8(c.mask)).matches(QString::fromUtf8(c.name)), c.matches)
@@ -97,10 +111,8 @@ TEST_F(FolderListing, UnreadableFolderGivesWindowsTexts)
         std::function<void()> list;
         const char* text;
     } cases[] = {
-        {[&] { ListFiles(gone, "*.*"); }, "Invalid filename"},
-        {[&] { ListFolders(gone); }, "Invalid filename"},
-        {[&] { ListFiles(file, "*.*"); }, "Invalid filename"},
-        {[&] { ListFiles(notReady, "*.*"); }, "I/O error 21"},
+        {[&] { ListFiles(gone, "*.*"); }, "Invalid filename"}, {[&] { ListFolders(gone); }, "Invalid filename"},
+        {[&] { ListFiles(file, "*.*"); }, "Invalid filename"}, {[&] { ListFiles(notReady, "*.*"); }, "I/O error 21"},
         {[&] { ListFolders(notReady); }, "I/O error 21"},
     };
     for (const auto& c : cases)
@@ -136,7 +148,8 @@ TEST(InOutErrorText, WindowsNumbersToTexts)
         int code;
         const char* text;
     } cases[] = {
-        {2, "File not found"}, {3, "Invalid filename"}, {5, "File access denied"}, {21, "I/O error 21"}, {267, "I/O error 267"},
+        {2, "File not found"}, {3, "Invalid filename"}, {5, "File access denied"},
+        {21, "I/O error 21"},  {267, "I/O error 267"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(InOutErrorText(c.code), QString::fromLatin1(c.text));

@@ -3,8 +3,10 @@
 #include "system/SysUtils.h"
 
 #include <QStringList>
-#include <functional>
+
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <stdexcept>
 
 namespace {

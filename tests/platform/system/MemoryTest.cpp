@@ -2,8 +2,9 @@
 #include "system/Memory.h"
 #include "vcl/Services.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -14,9 +15,14 @@ TEST(GlobalMemoryStatus, LoadIsWholePercentInUseRoundedDown)
         quint64 total, avail;
         quint32 load;
     } cases[] = {
-        {100 * MiB, 100 * MiB, 0}, {100 * MiB, 63 * MiB, 37}, {100 * MiB, 0, 100},
-        {3, 2, 33},                {3, 1, 66},                {1000, 1, 99},
-        {0, 0, 0},                 {100, 150, 0},  // more available than there is: nothing in use
+        {100 * MiB, 100 * MiB, 0},
+        {100 * MiB, 63 * MiB, 37},
+        {100 * MiB, 0, 100},
+        {3, 2, 33},
+        {3, 1, 66},
+        {1000, 1, 99},
+        {0, 0, 0},
+        {100, 150, 0},  // more available than there is: nothing in use
     };
     FakeMemoryStatusSource fake;
     const ScopedServices services({.memoryStatus = &fake});

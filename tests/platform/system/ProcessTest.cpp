@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <chrono>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <sys/stat.h>
 #include <thread>
 
@@ -69,10 +71,11 @@ protected:
         const QString out = folder("out");
         QFile f(dir + u'/' + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' '%1' \"$SUITE_START_SHOW_MODE\" \"$$\" \"$@\" > '%2/run.tmp'\n"
-                               "/bin/mv '%2/run.tmp' '%2/run'\n")
-                    .arg(tag, out)
-                    .toUtf8());
+        f.write(
+            QStringLiteral("#!/bin/sh\nprintf '%s\\n' '%1' \"$SUITE_START_SHOW_MODE\" \"$$\" \"$@\" > '%2/run.tmp'\n"
+                           "/bin/mv '%2/run.tmp' '%2/run'\n")
+                .arg(tag, out)
+                .toUtf8());
         f.close();
         ASSERT_EQ(::chmod(QFile::encodeName(f.fileName()).constData(), executable ? 0755 : 0644), 0);
     }
@@ -161,12 +164,9 @@ TEST_F(ProcessStart, ReportsWindowsErrorNumbers)
         QString cmdLine;
         unsigned result;
     } cases[] = {
-        {"NoSuchProgram.exe", 2},
-        {"", 2},
-        {own + "/missing", 2},
-        {tmp.path() + "/no/such/folder/x.exe", 3},
-        {own + "/plain", 5},
-        {own + "/garbage", 11},
+        {"NoSuchProgram.exe", 2}, {"", 2},
+        {own + "/missing", 2},    {tmp.path() + "/no/such/folder/x.exe", 3},
+        {own + "/plain", 5},      {own + "/garbage", 11},
     };
     SpawnProcessStarter starter(own);
     for (const auto& c : cases)

@@ -11,12 +11,11 @@ namespace {
 
 // Windows-1252 where it differs from Latin-1, with the unassigned bytes as C1 controls.
 const std::map<unsigned char, char16_t> kHighBytes = {
-    {0x80, 0x20AC}, {0x81, 0x0081}, {0x82, 0x201A}, {0x83, 0x0192}, {0x84, 0x201E}, {0x85, 0x2026},
-    {0x86, 0x2020}, {0x87, 0x2021}, {0x88, 0x02C6}, {0x89, 0x2030}, {0x8A, 0x0160}, {0x8B, 0x2039},
-    {0x8C, 0x0152}, {0x8D, 0x008D}, {0x8E, 0x017D}, {0x8F, 0x008F}, {0x90, 0x0090}, {0x91, 0x2018},
-    {0x92, 0x2019}, {0x93, 0x201C}, {0x94, 0x201D}, {0x95, 0x2022}, {0x96, 0x2013}, {0x97, 0x2014},
-    {0x98, 0x02DC}, {0x99, 0x2122}, {0x9A, 0x0161}, {0x9B, 0x203A}, {0x9C, 0x0153}, {0x9D, 0x009D},
-    {0x9E, 0x017E}, {0x9F, 0x0178},
+    {0x80, 0x20AC}, {0x81, 0x0081}, {0x82, 0x201A}, {0x83, 0x0192}, {0x84, 0x201E}, {0x85, 0x2026}, {0x86, 0x2020},
+    {0x87, 0x2021}, {0x88, 0x02C6}, {0x89, 0x2030}, {0x8A, 0x0160}, {0x8B, 0x2039}, {0x8C, 0x0152}, {0x8D, 0x008D},
+    {0x8E, 0x017D}, {0x8F, 0x008F}, {0x90, 0x0090}, {0x91, 0x2018}, {0x92, 0x2019}, {0x93, 0x201C}, {0x94, 0x201D},
+    {0x95, 0x2022}, {0x96, 0x2013}, {0x97, 0x2014}, {0x98, 0x02DC}, {0x99, 0x2122}, {0x9A, 0x0161}, {0x9B, 0x203A},
+    {0x9C, 0x0153}, {0x9D, 0x009D}, {0x9E, 0x017E}, {0x9F, 0x0178},
 };
 
 char16_t expectedChar(int byte)
@@ -67,7 +66,10 @@ TEST(Cp1252, CharactersOutsideTheCodePageBecomeOneQuestionMarkEach)
         {"replacement character", QString(QChar(0xFFFD)), "?"},
         {"lone high surrogate", QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"), "a?b"},
         {"lone low surrogate", QStringLiteral("a") + QChar(0xDC00), "a?"},
-        {"surrogate pair is one character", QString::fromUtf8("a\xF0\x9F\x98\x80" "b"), "a?b"},
+        {"surrogate pair is one character",
+         QString::fromUtf8("a\xF0\x9F\x98\x80"
+                           "b"),
+         "a?b"},
         {"mixed", QString::fromUtf8("\xE2\x82\xAC\xE4\xB8\xAD\xC3\xA9"), "\x80?\xE9"},
     };
     for (const Case& c : cases) {
@@ -92,8 +94,8 @@ TEST(Cp1252, BulkDecodeAgreesWithTheTableAtEveryAlignment)
             data.append(char(plain ? 'x' : pool[random() % sizeof pool]));
         }
         for (int offset = 0; offset < 17; ++offset) {
-            for (qsizetype length : {qsizetype(0), qsizetype(1), qsizetype(15), qsizetype(16), qsizetype(17),
-                                     data.size() - offset}) {
+            for (qsizetype length :
+                 {qsizetype(0), qsizetype(1), qsizetype(15), qsizetype(16), qsizetype(17), data.size() - offset}) {
                 const QString decoded = DecodeCp1252(data.constData() + offset, length);
                 ASSERT_EQ(decoded.size(), length);
                 for (qsizetype i = 0; i < length; ++i)

@@ -18,20 +18,24 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace text;
 
 namespace {
 
-const QString kSharing = QStringLiteral("The process cannot access the file because it is being used by another process");
+const QString kSharing =
+    QStringLiteral("The process cannot access the file because it is being used by another process");
 
-QString sysText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+QString sysText(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
 
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
@@ -166,7 +170,9 @@ TEST_F(TextFile, LoadFailuresNameTheFullPathAndTheReason)
         std::unique_ptr<HeldLock> held;
         if (c.lock)
             held = std::make_unique<HeldLock>(path("locked.txt"), c.lock);
-        EXPECT_EQ(messageOf<EFOpenError>([&] { LoadFileBytes(c.given, MemoCapacity, "too large"); }), openMessage(c.fullPath, c.reason)) << c.name;
+        EXPECT_EQ(messageOf<EFOpenError>([&] { LoadFileBytes(c.given, MemoCapacity, "too large"); }),
+                  openMessage(c.fullPath, c.reason))
+            << c.name;
     }
 }
 
@@ -239,8 +245,7 @@ class PipeReader {
 public:
     explicit PipeReader(const QString& fifo)
         : fd_(::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK)), thread_([this] { Run(); })
-    {
-    }
+    { }
     ~PipeReader()
     {
         if (thread_.joinable())
@@ -283,7 +288,7 @@ private:
 
 static bool isNode(const QString& file, mode_t type)
 {
-    struct stat st {};
+    struct stat st { };
     return ::lstat(QFile::encodeName(file).constData(), &st) == 0 && (st.st_mode & S_IFMT) == type;
 }
 
@@ -323,8 +328,9 @@ TEST_F(TextFile, UnreadableFileFailsToOpen)
     ASSERT_EQ(::chmod(QFile::encodeName(path("secret.txt")).constData(), 0200), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0755), 0);
     const std::optional<QStringList> seen = SeenWithoutRoot([&] {
-        return QStringList{QString::fromLatin1(LoadFileBytes(path("open.txt"), MemoCapacity, "too large")),
-                           messageOf<EFOpenError>([&] { LoadFileBytes(path("secret.txt"), MemoCapacity, "too large"); })};
+        return QStringList{
+            QString::fromLatin1(LoadFileBytes(path("open.txt"), MemoCapacity, "too large")),
+            messageOf<EFOpenError>([&] { LoadFileBytes(path("secret.txt"), MemoCapacity, "too large"); })};
     });
     if (!seen)
         GTEST_SKIP() << "cannot give up root here";
@@ -356,7 +362,7 @@ TEST_F(TextFile, SaveKeepsThePermissions)
         writeBytes(path("mode.txt"), "old");
         ASSERT_EQ(::chmod(QFile::encodeName(path("mode.txt")).constData(), c.mode), 0);
         SaveFileBytes(path("mode.txt"), "new");
-        struct stat st {};
+        struct stat st { };
         ASSERT_EQ(::stat(QFile::encodeName(path("mode.txt")).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, c.mode) << c.name;
         EXPECT_EQ(readBytes(path("mode.txt")), QByteArray("new")) << c.name;
@@ -365,7 +371,7 @@ TEST_F(TextFile, SaveKeepsThePermissions)
     const mode_t mask = ::umask(0);
     ::umask(mask);
     SaveFileBytes(path("fresh.txt"), "new");
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(QFile::encodeName(path("fresh.txt")).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << "a new file is made like any other program's";
 }
@@ -468,7 +474,8 @@ TEST_F(TextFile, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile)
         QString message;
         {
             const FileSizeLimit limit(4096);
-            message = messageOf<EWriteError>([&] { SaveFileBytes(path("old.txt"), QByteArray(c.size, 'n'), c.writeError); });
+            message =
+                messageOf<EWriteError>([&] { SaveFileBytes(path("old.txt"), QByteArray(c.size, 'n'), c.writeError); });
         }
         EXPECT_EQ(message, QString::fromLatin1(c.writeError)) << c.size;
         EXPECT_EQ(readBytes(path("old.txt")), old) << c.size;

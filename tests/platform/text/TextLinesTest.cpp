@@ -38,7 +38,10 @@ const LineCase kLineCases[] = {
     {"text stops at the first zero byte", QByteArray("ab\r\ncd\0ef\r\n", 11), {"ab", "cd"}, "ab\r\ncd"},
     {"zero byte first", QByteArray("\0abc", 4), {}, ""},
     {"zero byte right after CR", QByteArray("ab\r\0\ncd", 7), {"ab", ""}, "ab\r\n"},
-    {"bytes above 127", "\x80\xE9\r\n\xFF", {QString(QChar(0x20AC)) + QChar(0xE9), QString(QChar(0xFF))}, "\x80\xE9\r\n\xFF"},
+    {"bytes above 127",
+     "\x80\xE9\r\n\xFF",
+     {QString(QChar(0x20AC)) + QChar(0xE9), QString(QChar(0xFF))},
+     "\x80\xE9\r\n\xFF"},
 };
 
 // Byte-at-a-time statement of the rules, to hold the fast conversion against.
@@ -54,7 +57,10 @@ QString referenceParagraphs(const QByteArray& bytes)
     return out;
 }
 
-QString tempFile(const QTemporaryDir& dir, const char* name) { return dir.filePath(QString::fromLatin1(name)); }
+QString tempFile(const QTemporaryDir& dir, const char* name)
+{
+    return dir.filePath(QString::fromLatin1(name));
+}
 
 void writeBytes(const QString& path, const QByteArray& bytes)
 {

@@ -33,7 +33,7 @@ protected:
 };
 
 template <class Area>
-class TextArea : public OnAWindow<Area> {};
+class TextArea : public OnAWindow<Area> { };
 
 using Areas = ::testing::Types<TMemo, TRichEdit>;
 TYPED_TEST_SUITE(TextArea, Areas);
@@ -96,7 +96,7 @@ TYPED_TEST(TextArea, ScrollBarsAreShownAsAsked)
 
 // Fields and lists show the window colour of their own, not their window's.
 template <class Field>
-class WhiteField : public OnAWindow<Field> {};
+class WhiteField : public OnAWindow<Field> { };
 
 using Fields = ::testing::Types<TEdit, TMemo, TRichEdit, TDirectoryListBox, TFileListBox, TDriveComboBox,
                                 TFilterComboBox, TColorBox, TWebBrowser>;

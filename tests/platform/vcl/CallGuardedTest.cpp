@@ -6,7 +6,7 @@
 
 namespace {
 
-class CallGuardedTest : public AppTest {};
+class CallGuardedTest : public AppTest { };
 
 TEST_F(CallGuardedTest, EveryExceptionGoesToTheErrorBoxUnderTheTitle)
 {
@@ -15,8 +15,9 @@ TEST_F(CallGuardedTest, EveryExceptionGoesToTheErrorBoxUnderTheTitle)
     EXPECT_FALSE(CallGuarded([] { throw std::runtime_error("out of memory"); }));
     EXPECT_FALSE(CallGuarded([] { throw 7; }));
     EXPECT_TRUE(CallGuarded([] {}));
-    EXPECT_EQ(errors.Texts(), (QStringList{QStringLiteral("Cannot create file \"x\""), QStringLiteral("out of memory."),
-                                            QStringLiteral("Unknown exception.")}));
+    EXPECT_EQ(errors.Texts(),
+              (QStringList{QStringLiteral("Cannot create file \"x\""), QStringLiteral("out of memory."),
+                           QStringLiteral("Unknown exception.")}));
     for (const RecordingErrorBox::Shown& shown : errors.shown)
         EXPECT_EQ(shown.caption, QStringLiteral("Guarded"));
 }

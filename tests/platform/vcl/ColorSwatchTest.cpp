@@ -5,7 +5,7 @@
 
 namespace {
 
-class ColorSwatchTest : public AppTest {};
+class ColorSwatchTest : public AppTest { };
 
 TEST_F(ColorSwatchTest, TheColourFramedInBlack)
 {

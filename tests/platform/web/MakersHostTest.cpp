@@ -1,8 +1,10 @@
 #include "web/MakersHost.h"
 
 #include <QtGlobal>
-#include <cstdlib>
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -18,7 +20,8 @@ TEST(MakersHost, TakesTheEnvironmentOnceOverTheBuiltInHost)
     const QByteArray saved = qgetenv("MAKERS_WEB_HOST");
     EXPECT_EQ(MakersWebHost(), ExpectedHost());
     qputenv("MAKERS_WEB_HOST", "127.0.0.1:1");
-    EXPECT_EQ(MakersWebHost(), saved.isEmpty() ? QStringLiteral(MAKERS_WEB_HOST_DEFAULT) : QString::fromLocal8Bit(saved));
+    EXPECT_EQ(MakersWebHost(),
+              saved.isEmpty() ? QStringLiteral(MAKERS_WEB_HOST_DEFAULT) : QString::fromLocal8Bit(saved));
     qputenv("MAKERS_WEB_HOST", saved);
 }
 

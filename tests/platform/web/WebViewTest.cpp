@@ -1,8 +1,7 @@
-#include "web/Fetch.h"
-#include "web/WebView.h"
-
 #include "support/AppFixture.h"
 #include "support/HttpTestServer.h"
+#include "web/Fetch.h"
+#include "web/WebView.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -14,7 +13,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
+
 #include <gtest/gtest.h>
+
 #include <algorithm>
 #include <optional>
 
@@ -206,7 +207,8 @@ TEST_F(WebViewTest, FollowsAtMostFiveRedirects)
         const bool allowed = chain <= web::MaxRedirects;
         EXPECT_EQ(Open(view, server.Url("/r0")), allowed);
         EXPECT_EQ(view.toPlainText() == "arrived", allowed);
-        server.Route(QStringLiteral("/r%1").arg(chain), HttpAnswer::Redirect(QStringLiteral("/r%1").arg(chain + 1).toUtf8()));
+        server.Route(QStringLiteral("/r%1").arg(chain),
+                     HttpAnswer::Redirect(QStringLiteral("/r%1").arg(chain + 1).toUtf8()));
     }
     EXPECT_EQ(server.RequestCount("/r6"), 0);
 
@@ -227,7 +229,8 @@ TEST_F(WebViewTest, FollowsOnlyHttpLinksResolvedAgainstThePage)
                                   "<p><a href=\"mailto:someone@example.com\">mail link</a></p>"
                                   "<p><a href=\"ftp://127.0.0.1/x\">ftp link</a></p>"
                                   "<p><a href=\"next.html\">next page</a></p>"
-                                  "<p><a href=\"" + server.Url("/abs.html").toUtf8() + "\">absolute</a></p>"));
+                                  "<p><a href=\"" +
+                                  server.Url("/abs.html").toUtf8() + "\">absolute</a></p>"));
     server.Route("/dir/next.html", HttpAnswer::Html("<p>next</p>"));
     server.Route("/abs.html", HttpAnswer::Html("<p>absolute page</p>"));
 
@@ -273,9 +276,13 @@ TEST_F(WebViewTest, LoadsOnlyHttpPicturesAndLaysThemOutWhenTheyArrive)
     QImage(50, 500, QImage::Format_RGB32).save(local);
     const QByteArray dataUrl = "data:image/png;base64," + Png(60, 600).toBase64();
     server.Route("/dir/pics/tall.png", HttpAnswer::Content("image/png", Png(40, 300)));
-    server.Route("/dir/page.html", HttpAnswer::Html("<p><img src=\"pics/tall.png\"></p>"
-                                                    "<p><img src=\"" + QUrl::fromLocalFile(local).toEncoded() + "\"></p>"
-                                                    "<p><img src=\"" + dataUrl + "\"></p>"));
+    server.Route("/dir/page.html",
+                 HttpAnswer::Html("<p><img src=\"pics/tall.png\"></p>"
+                                  "<p><img src=\"" +
+                                  QUrl::fromLocalFile(local).toEncoded() +
+                                  "\"></p>"
+                                  "<p><img src=\"" +
+                                  dataUrl + "\"></p>"));
     web::WebView view;
     Show(view);
     ASSERT_EQ(Open(view, server.Url("/dir/page.html")), true);
@@ -311,9 +318,7 @@ TEST_F(WebViewTest, APageOfManyPicturesFetchesABoundedNumberAndLeavesTheWindowAn
     qint64 longestGap = 0;
     QTimer probe;
     probe.setInterval(10);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, sinceTick.restart());
-    });
+    QObject::connect(&probe, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
     sinceTick.start();
     probe.start();
     const int asked = WaitForPictures();

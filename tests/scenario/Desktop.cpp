@@ -56,6 +56,15 @@ Desktop::Desktop()
     }
     if (display_.isEmpty())
         return;
+    // A desktop has a session bus. Without one each program's first window waits on libdbus
+    // starting one for the display, which under the sanitizer can hang for good.
+    const QString bus = folder_.path() + QStringLiteral("/bus");
+    bus_.start(QStringLiteral("dbus-daemon"),
+               {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                QStringLiteral("--address=unix:path=") + bus, QStringLiteral("--print-address")});
+    if (!bus_.waitForStarted(5000) || !bus_.waitForReadyRead(10000))
+        return;
+    busAddress_ = QString::fromLocal8Bit(bus_.readLine()).trimmed();
     wm_.setProcessEnvironment(Environment());
     wm_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     if (!wm_.waitForStarted(5000))
@@ -73,7 +82,7 @@ Desktop::Desktop()
 
 Desktop::~Desktop()
 {
-    for (QProcess* p : {&wm_, &xvfb_}) {
+    for (QProcess* p : {&wm_, &bus_, &xvfb_}) {
         p->terminate();
         if (!p->waitForFinished(3000)) {
             p->kill();
@@ -90,6 +99,7 @@ QProcessEnvironment Desktop::Environment() const
     env.insert(QStringLiteral("HOME"), folder_.path());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder_.path());
     env.remove(QStringLiteral("SUITE_START_SHOW_MODE"));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress_);
     return env;
 }
 

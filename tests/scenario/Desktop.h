@@ -11,7 +11,7 @@
 
 class Desktop {
 public:
-    // Starts Xvfb on a free display and openbox on it; Ok() tells whether both came up.
+    // Starts Xvfb on a free display, a session bus, and openbox; Ok() tells whether all came up.
     Desktop();
     ~Desktop();
     bool Ok() const { return ok_; }
@@ -43,6 +43,7 @@ private:
     void Activate(const QString& window) const;
     QTemporaryDir folder_;
     QString display_;
-    QProcess xvfb_, wm_;
+    QProcess xvfb_, bus_, wm_;
+    QString busAddress_;
     bool ok_ = false;
 };

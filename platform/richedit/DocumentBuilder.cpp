@@ -435,8 +435,10 @@ void DocumentBuilder::settleBlock(const ParaProps& para)
     flushRun();
     QTextCursor split(&doc_);
     split.setPosition(lastEnd_);
-    split.deleteChar();
-    split.insertBlock(blockFormat(para), lastEndFormat_);
+    split.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    const QTextCharFormat mark = split.charFormat();
+    split.removeSelectedText();
+    split.insertBlock(blockFormat(para), mark);
     groupedEnds_ = 0;
     blockPara_ = para;
 }
@@ -449,16 +451,10 @@ void DocumentBuilder::commitParagraph()
     settleBlock(pendingPara_);
     const RunStyle style = shownStyle();
     if (group_ && groupedEnds_ < text::GroupedLines - 1 && para_ == blockPara_) {
-        // into the run, so that a block's paragraphs go in at once
-        if (!(style == runStyle_) || run_.empty()) {
-            flushRun();
-            flushHidden();
-            runStyle_ = style;
-        }
-        lastEnd_ = cursor_.position() + (hiddenText_.isEmpty() ? 0 : 1) + int(run_.size());
-        lastEndFormat_ = charFormat(style);
+        // into the run, so that a block's paragraphs go in at once; hidden text waiting goes before it
         const char16_t end = QChar::LineSeparator;
-        run_.append(&end, 1);
+        appendStyled(style, &end, 1);
+        lastEnd_ = cursor_.position() + (hiddenText_.isEmpty() ? 0 : 1) + int(run_.size()) - 1;
         ++groupedEnds_;
         return;
     }

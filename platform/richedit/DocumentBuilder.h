@@ -118,7 +118,6 @@ private:
     const bool group_;
     int groupedEnds_ = 0;  // paragraph ends inside the current block
     int lastEnd_ = 0;      // where the last of them is
-    QTextCharFormat lastEndFormat_;
 };
 
 }  // namespace richedit::detail

@@ -6,11 +6,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray times(const QByteArray& s, int n)
-{
-    return s.repeated(n);
-}
-
 constexpr int kMany = 70000;  // enough paragraphs that they share blocks
 
 struct Long {
@@ -87,6 +82,6 @@ TEST(RtfLongDocument, WritesEachParagraphEndAndLineBreakBack)
 
 TEST(RtfLongDocument, ShortDocumentsKeepOneBlockAParagraph)
 {
-    const auto doc = readRtf("{\\rtf1 " + times("p\\par ", 1000) + "end}");
+    const auto doc = readRtf("{\\rtf1 " + QByteArray("p\\par ").repeated(1000) + "end}");
     EXPECT_EQ(doc->blockCount(), 1001);
 }

@@ -1,7 +1,7 @@
 // Whole loads into the programs' areas, shown and ready for typing: Corvello's rich-text area
 // beside a memo set up as Ravenfold's write area on the same 2,000,000-line text, Corvello on a
 // 2,000,000-paragraph RTF, and Corvello's RTF load of 1, 10 and 50 MB beside `unrtf --text` on the
-// same files. (The two programs' forms cannot link into one process; the memo is Ravenfold's
+// same files. Both areas also open one line of 100 KB to 100 MB, of one letter or of words. (The two programs' forms cannot link into one process; the memo is Ravenfold's
 // Memo1 as its form describes it, on a window of its own.)
 // key_ms is the longest of a few keystrokes typed at the end of the loaded document, each with its
 // repaint.
@@ -52,6 +52,22 @@ public:
         return made("paragraphs.rtf", [] {
             return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 " + shortLines(kManyLines, "\\par\r\n") +
                 "}";
+        });
+    }
+    // One line of `kb` kilobytes without a line end: one letter, or words and blanks.
+    QString Line(int kb, bool words)
+    {
+        const std::string name = "line" + std::to_string(kb) + (words ? "w" : "a") + ".txt";
+        return made(name, [kb, words] {
+            const qsizetype n = qsizetype(kb) * 1024;
+            if (!words)
+                return QByteArray(n, 'a');
+            QByteArray out;
+            out.reserve(n + 5);
+            while (out.size() < n)
+                out += "word ";
+            out.truncate(n);
+            return out;
         });
     }
     QString Rtf(int mb)
@@ -182,6 +198,28 @@ void BM_RavenfoldText2MLines(benchmark::State& state)
     state.counters["key_ms"] = key;
 }
 
+// range(0): the line's length in KB; range(1): 1 for words, 0 for one letter.
+void BM_RavenfoldLine(benchmark::State& state)
+{
+    TMemo* memo = windows().memo;
+    const QString path = files().Line(int(state.range(0)), state.range(1) != 0);
+    double key = 0;
+    for (auto _ : state) {
+        memo->Lines()->LoadFromFile(path);
+        settle(memo->Editor()->viewport());
+        state.PauseTiming();
+        key = std::max(key, slowestKey(memo->Editor(), memo->Editor()->viewport()));
+        memo->Lines()->Clear();
+        state.ResumeTiming();
+    }
+    state.counters["key_ms"] = key;
+}
+
+void BM_CorvelloLine(benchmark::State& state)
+{
+    corvelloOpen(state, files().Line(int(state.range(0)), state.range(1) != 0));
+}
+
 void BM_CorvelloRtfMB(benchmark::State& state)
 {
     corvelloOpen(state, files().Rtf(int(state.range(0))));
@@ -209,6 +247,16 @@ void BM_UnrtfTextMB(benchmark::State& state)
 BENCHMARK(BM_RavenfoldText2MLines)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_CorvelloText2MLines)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_CorvelloRtf2MParagraphs)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_RavenfoldLine)
+    ->ArgsProduct({{100, 1024, 10240, 102400}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(BM_CorvelloLine)
+    ->ArgsProduct({{100, 1024, 10240, 102400}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK(BM_CorvelloRtfMB)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_UnrtfTextMB)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 

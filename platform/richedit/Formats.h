@@ -61,10 +61,15 @@ QString cleanFontName(QString name);
 // and is written so.
 inline constexpr int kParagraphEndsProperty = QTextFormat::UserProperty + 7;
 
+// A paragraph too long to lay out at once is held as several blocks (see text::PieceLength); the
+// block separator before each block after its first is in a format with this property (a bool),
+// and is no paragraph end: the text, the lines shown and the saved file run on through it.
+inline constexpr int kJoinProperty = QTextFormat::UserProperty + 8;
+
 // Each of our format properties needs an id of its own: two that share one read each other's values.
 static_assert([] {
-    const int ids[] = {kUnderlineKindProperty, kRaiseProperty,        kHiddenTextProperty,   kHiddenRunsProperty,
-                       kFootnoteProperty,      kFootnoteMarkProperty, kParagraphEndsProperty};
+    const int ids[] = {kUnderlineKindProperty, kRaiseProperty,        kHiddenTextProperty,    kHiddenRunsProperty,
+                       kFootnoteProperty,      kFootnoteMarkProperty, kParagraphEndsProperty, kJoinProperty};
     for (int a : ids) {
         int same = 0;
         for (int b : ids)

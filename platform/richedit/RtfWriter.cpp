@@ -1,4 +1,5 @@
 #include "richedit/Formats.h"
+#include "richedit/Pieces.h"
 #include "richedit/Rtf.h"
 #include "text/Cp1252.h"
 
@@ -209,7 +210,10 @@ private:
         bool first = true;
         ParaProps para;
         for (QTextBlock block = doc_.begin(); block.isValid(); block = block.next()) {
-            const ParaProps p = paraOf(block.blockFormat());
+            // a paragraph held in pieces is written as one
+            const bool joined = IsJoined(block);
+            const bool runsOn = IsJoined(block.next());
+            const ParaProps p = joined ? para : paraOf(block.blockFormat());
             if (first || !(p == para))
                 writePara(sink, p);
             first = false;
@@ -235,7 +239,9 @@ private:
                 sink.text(frag.text(), frag.charFormat().boolProperty(detail::kParagraphEndsProperty));
                 wrote = true;
             }
-            if (!wrote)
+            if (runsOn)
+                continue;
+            if (!wrote && !joined)
                 writeChanges(sink, propsOf(block.charFormatIndex()));
             if (cur_.hidden) {
                 RunProps shown = cur_;

@@ -22,6 +22,17 @@ bool isBreak(char16_t c)
 
 }  // namespace
 
+qsizetype PieceEnd(QStringView s, qsizetype from)
+{
+    const qsizetype end = std::min(s.size(), from + PieceLength);
+    if (end == s.size())
+        return end;
+    for (qsizetype k = end; k > end - PieceLength / 2; --k)
+        if (s[k - 1] == u' ' || s[k - 1] == u'\t')
+            return k;
+    return s[end].isLowSurrogate() && s[end - 1].isHighSurrogate() ? end - 1 : end;
+}
+
 LineEnds CountLineEnds(const char* s, qsizetype n)
 {
     LineEnds ends;

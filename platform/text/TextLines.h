@@ -16,6 +16,16 @@ inline constexpr qsizetype MemoCapacity = qsizetype(256) * 1024 * 1024;
 inline constexpr qsizetype GroupLinesAbove = 65536;
 inline constexpr int GroupedLines = 32;
 
+// A paragraph longer than LongBlockAbove characters is held as several of the editor's blocks, each
+// cut to at most PieceLength, joined so that the text has no line end there: Qt lays out a block
+// whole, and a run without blanks in time that grows with the square of its length.
+inline constexpr qsizetype PieceLength = 2048;
+inline constexpr qsizetype LongBlockAbove = 2 * PieceLength;
+
+// Where the piece of s[from, n) that starts at `from` ends: after the last blank among its last
+// PieceLength / 2 characters, else after PieceLength characters, never inside a surrogate pair.
+qsizetype PieceEnd(QStringView s, qsizetype from);
+
 // How many line-end bytes a text holds: every CR, every LF, and the CR LF pairs among them.
 struct LineEnds {
     qsizetype cr = 0, lf = 0, crlf = 0;

@@ -1,8 +1,10 @@
 #include "vcl/RichEdit.h"
 
+#include "richedit/Pieces.h"
 #include "richedit/Rtf.h"
 #include "system/SysUtils.h"
 #include "text/TextFile.h"
+#include "vcl/PieceEditor.h"
 #include "vcl/RichTextLayout.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -69,7 +71,7 @@ private:
 };
 
 TRichEdit::TRichEdit(TComponent* owner)
-    : TCustomMemo(owner, std::make_unique<RichEditLines>(this)), edit_(new QTextEdit)
+    : TCustomMemo(owner, std::make_unique<RichEditLines>(this)), edit_(new PieceEditor<QTextEdit>)
 {
     edit_->setFocusPolicy(Qt::StrongFocus);
     edit_->setTabChangesFocus(true);
@@ -81,12 +83,15 @@ TRichEdit::TRichEdit(TComponent* owner)
     edit_->document()->setDocumentLayout(new RichTextLayout(edit_->document()));
     SetWidget(edit_);
     QObject::connect(edit_->document(), &QTextDocument::contentsChanged, [this] { LinesChanged(); });
+    QObject::connect(edit_->document(), &QTextDocument::contentsChange,
+                     [this](int position, int, int added) { pieces::Mend(*edit_->document(), position, added); });
 }
 
 // Hidden text sits in the document as object characters that nothing shows; nor do we.
 QString TRichEdit::PlainText() const
 {
-    return edit_->toPlainText().remove(QChar::ObjectReplacementCharacter);
+    const QTextDocument* doc = edit_->document();
+    return richedit::WithoutJoins(*doc, doc->toPlainText()).remove(QChar::ObjectReplacementCharacter);
 }
 
 void TRichEdit::ReplaceText(const QString& text)
@@ -104,12 +109,22 @@ QStringList TRichEdit::DisplayLines() const
     QStringList out;
     QTextDocument* doc = edit_->document();
     QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    const bool wrap = WordWrap();
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         layout->blockBoundingRect(b);  // lays the block out at the area's width
         const QString text = b.text();
         const QTextLayout* lines = b.layout();
+        // without wrapping, a paragraph held in pieces is one line
+        bool runsOn = !wrap && richedit::IsJoined(b) && !out.isEmpty();
+        auto add = [&](QString shown) {
+            if (runsOn)
+                out.back() += shown;
+            else
+                out << shown;
+            runsOn = false;
+        };
         if (!lines || lines->lineCount() == 0) {
-            out << QString(text).remove(QChar::ObjectReplacementCharacter);
+            add(QString(text).remove(QChar::ObjectReplacementCharacter));
             continue;
         }
         for (int i = 0; i < lines->lineCount(); ++i) {
@@ -117,7 +132,7 @@ QStringList TRichEdit::DisplayLines() const
             QString shown = text.mid(line.textStart(), line.textLength()).remove(QChar::ObjectReplacementCharacter);
             if (shown.endsWith(QChar::LineSeparator))
                 shown.chop(1);
-            out << shown;
+            add(shown);
         }
     }
     return out;

@@ -1,6 +1,7 @@
 #include "vcl/RichTextLayout.h"
 
 #include "richedit/Formats.h"
+#include "richedit/Pieces.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -174,12 +175,16 @@ qreal RichTextLayout::layOut(const QTextBlock& block) const
     const qreal left = margin + format.leftMargin() + format.indent() * doc->indentWidth();
     const qreal available = wrap ? pageWidth_ - left - margin - format.rightMargin() : kUnlimited;
 
+    // a piece after the first of its paragraph has no space above nor first-line indent, and one
+    // that the next continues no space below
+    const bool joined = richedit::IsJoined(block);
+    const qreal below = richedit::IsJoined(block.next()) ? 0 : format.bottomMargin();
     QTextLayout* layout = block.layout();
     layout->setTextOption(option);
     layout->beginLayout();
-    qreal y = format.topMargin();
+    qreal y = joined ? 0 : format.topMargin();
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-        const qreal indent = line.lineNumber() == 0 ? format.textIndent() : 0;
+        const qreal indent = line.lineNumber() == 0 && !joined ? format.textIndent() : 0;
         line.setLineWidth(std::max<qreal>(1, available - indent));
         line.setPosition(QPointF(left + indent, y));
         y += format.lineHeight(line.height(), 1.0);
@@ -187,7 +192,7 @@ qreal RichTextLayout::layOut(const QTextBlock& block) const
             widest_ = std::max(widest_, left + indent + line.naturalTextWidth());
     }
     layout->endLayout();
-    return y + format.bottomMargin();
+    return y + below;
 }
 
 void RichTextLayout::sizeChangedLater() const

@@ -4,6 +4,7 @@
 #include "text/Cp1252.h"
 #include "text/TextFile.h"
 #include "text/TextLines.h"
+#include "vcl/PieceEditor.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
@@ -267,7 +268,8 @@ void TCustomMemo::SetWordWrap(bool v)
     LinesChanged();
 }
 
-TMemo::TMemo(TComponent* owner) : TCustomMemo(owner, std::make_unique<MemoLines>(this)), edit_(new QPlainTextEdit)
+TMemo::TMemo(TComponent* owner)
+    : TCustomMemo(owner, std::make_unique<MemoLines>(this)), edit_(new PieceEditor<QPlainTextEdit>)
 {
     edit_->setFocusPolicy(Qt::StrongFocus);
     edit_->setTabChangesFocus(true);
@@ -279,6 +281,7 @@ TMemo::TMemo(TComponent* owner) : TCustomMemo(owner, std::make_unique<MemoLines>
         LinesChanged();
         if (!loading_ && added > 0)
             FilterToCodePage(position, added);
+        pieces::Mend(*edit_->document(), position, added);
     });
 }
 
@@ -367,7 +370,8 @@ void TMemo::FilterToCodePage(int position, int added)
 QString TMemo::PlainText() const
 {
     // raw text: toPlainText() would turn a no-break space into a blank
-    QString text = edit_->document()->toRawText();
+    const QTextDocument* doc = edit_->document();
+    QString text = richedit::WithoutJoins(*doc, doc->toRawText());
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     return text;
@@ -411,7 +415,10 @@ QStringList TMemo::DisplayLines() const
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         const QString text = b.text();
         if (!wrap || text.isEmpty()) {
-            out << text.split(QChar::LineSeparator);
+            QStringList lines = text.split(QChar::LineSeparator);
+            if (richedit::IsJoined(b) && !out.isEmpty())
+                out.back() += lines.takeFirst();
+            out << lines;
             continue;
         }
         QTextLayout layout(text, edit_->font());
@@ -434,7 +441,7 @@ int TMemo::CaretLine() const
     const QTextCursor caret = edit_->textCursor();
     int line = 0;
     for (QTextBlock b = edit_->document()->begin(); b.isValid() && b != caret.block(); b = b.next())
-        line += int(b.text().count(QChar::LineSeparator)) + 1;
+        line += int(b.text().count(QChar::LineSeparator)) + (richedit::IsJoined(b.next()) ? 0 : 1);
     return line + int(caret.block().text().left(caret.positionInBlock()).count(QChar::LineSeparator));
 }
 

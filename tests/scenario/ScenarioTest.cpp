@@ -128,6 +128,27 @@ TEST_F(ScenarioTest, RavenfoldKeepsTheTypedTextThroughAMissingFileAndSavesIt)
     EXPECT_TRUE(program->waitForFinished(10000)) << "closing the main window ends the program";
 }
 
+TEST_F(ScenarioTest, RavenfoldOpensALongLineTakesAKeyAtItsEndAndClosesAtOnce)
+{
+    const QByteArray line(1 << 20, 'a');
+    {
+        QFile f(Path("line.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(line) == line.size());
+    }
+    const QString main = Launch(QStringLiteral("ravenfold"), RavenfoldMain);
+    ASSERT_FALSE(main.isEmpty());
+    desktop.Keys(main, {QStringLiteral("ctrl+o")});
+    AnswerFileDialog(QStringLiteral("Open file"), QStringLiteral("line.txt"));
+    desktop.ClickAt(main, 384 + 100, MenuBar + 128 + 100);
+    desktop.Keys(main, {QStringLiteral("ctrl+End")});
+    desktop.Type(main, QStringLiteral("z"));
+    desktop.Keys(main, {QStringLiteral("ctrl+s")});
+    AnswerFileDialog(QStringLiteral("Save File"), QStringLiteral("line-saved.txt"));
+    EXPECT_EQ(ReadBytes(Path("line-saved.txt")), line + "z");
+    desktop.Keys(main, {QStringLiteral("alt+F4")});
+    EXPECT_TRUE(program->waitForFinished(10000)) << "the program did not end on Alt+F4";
+}
+
 TEST_F(ScenarioTest, RavenfoldNoteWindowStaysAfterAFailedLoad)
 {
     const QString main = Launch(QStringLiteral("ravenfold"), RavenfoldMain);

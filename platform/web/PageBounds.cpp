@@ -18,9 +18,9 @@ bool IsNameChar(QChar c)
     return c.isLetterOrNumber() || c == u'-' || c == u':' || c == u'_';
 }
 
-bool IsOneOf(QStringView name, std::initializer_list<const char16_t*> names)
+bool IsOneOf(QStringView name, std::initializer_list<QStringView> names)
 {
-    return std::any_of(names.begin(), names.end(), [&](const char16_t* n) { return name == QStringView(n); });
+    return std::any_of(names.begin(), names.end(), [&](QStringView n) { return name == n; });
 }
 
 bool IsVoid(QStringView name)
@@ -323,8 +323,11 @@ private:
             ImplyEnd({u"p"}, {u"table", u"td", u"th", u"caption", u"li"});
     }
 
-    void ImplyEnd(std::initializer_list<const char16_t*> targets, std::initializer_list<const char16_t*> bounds)
+    void ImplyEnd(std::initializer_list<QStringView> targets, std::initializer_list<QStringView> bounds)
     {
+        if (std::none_of(targets.begin(), targets.end(),
+                         [&](QStringView target) { return openCount_.value(target.toString()) > 0; }))
+            return;
         const int reach = int(std::min<size_t>(open_.size(), ImpliedEndReach));
         for (int k = 1; k <= reach; ++k) {
             const QString& open = open_[open_.size() - k].name;

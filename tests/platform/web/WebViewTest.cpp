@@ -359,13 +359,18 @@ TEST_F(WebViewTest, PicturesStopOnceTheirBytesPassTheBound)
     web::WebView view;
     Show(view);
     ASSERT_EQ(Open(view, server.Url("/big.html")), true);
+    const auto shown = [&] {
+        int count = 0;
+        for (int i = 0; i < 8; ++i) {
+            const QUrl url(server.Url(QStringLiteral("/big/%1.bmp").arg(i)));
+            count += view.document()->resource(QTextDocument::ImageResource, url).value<QImage>().width() == 2700;
+        }
+        return count;
+    };
+    // On a busy machine the pictures may still be arriving when the requests have long stopped.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() >= 4; }, 20000));
     WaitForPictures();
-    int shown = 0;
-    for (int i = 0; i < 8; ++i) {
-        const QUrl url(server.Url(QStringLiteral("/big/%1.bmp").arg(i)));
-        shown += view.document()->resource(QTextDocument::ImageResource, url).value<QImage>().width() == 2700;
-    }
-    EXPECT_EQ(shown, 4);
+    EXPECT_EQ(shown(), 4);
 }
 
 // Pages whose structure Qt would take minutes to lay out: they are cut where they pass the bounds,

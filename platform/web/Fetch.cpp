@@ -46,6 +46,8 @@ void Fetch::Send(const QUrl& url)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     body_.clear();
     reply_ = network_.get(request);
+    // Without a bound, a fast endless answer fills memory before the first readyRead is handled.
+    reply_->setReadBufferSize(ReadBufferBytes);
     connect(reply_, &QNetworkReply::metaDataChanged, this, &Fetch::CheckLength);
     connect(reply_, &QNetworkReply::readyRead, this, &Fetch::ReadBody);
     connect(reply_, &QNetworkReply::finished, this, &Fetch::Finish);

@@ -17,6 +17,8 @@ namespace web {
 inline constexpr int MaxRedirects = 5;
 inline constexpr qint64 MaxBodyBytes = 8 * 1024 * 1024;
 inline constexpr int DefaultRequestTimeoutMs = 15000;
+// What a reply may hold unread: the network thread stops taking bytes beyond it until they are read.
+inline constexpr qint64 ReadBufferBytes = 1024 * 1024;
 
 struct FetchResult {
     bool ok = false;

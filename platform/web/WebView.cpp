@@ -3,6 +3,7 @@
 #include "system/Guard.h"
 #include "system/SysUtils.h"
 #include "web/Fetch.h"
+#include "web/PageBounds.h"
 
 #include <QImage>
 #include <QStringDecoder>
@@ -149,9 +150,9 @@ void WebView::PageArrived(const QUrl& requested, const FetchResult& result)
     pageUrl_ = result.url;
     document()->setBaseUrl(pageUrl_);
     if (result.contentType.toLower().startsWith("text/plain"))
-        setPlainText(DecodeText(result.body, result.contentType, false));
+        setPlainText(BoundedText(DecodeText(result.body, result.contentType, false)));
     else
-        setHtml(DecodeText(result.body, result.contentType, true));
+        setHtml(BoundedHtml(DecodeText(result.body, result.contentType, true)));
     emit PageLoaded(true);
 }
 

@@ -2,7 +2,8 @@
 // The web-browser control: fetches a page over HTTP or HTTPS and shows it read-only. It runs no
 // scripts and no plugins, follows only http and https links, and loads the page's pictures by
 // the same rules. Every request is bounded: MaxRedirects redirects, MaxBodyBytes, and a time-out;
-// a page fetches at most MaxPictures pictures of MaxPictureBytes in all. GUI thread only.
+// a page fetches at most MaxPictures pictures of MaxPictureBytes in all, and its structure is bounded
+// before it is laid out (PageBounds.h). GUI thread only.
 #include <QHash>
 #include <QImage>
 #include <QList>

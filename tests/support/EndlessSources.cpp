@@ -2,13 +2,17 @@
 
 #include <QFile>
 
+#include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -64,6 +68,88 @@ qint64 EndlessPipe::Stop()
     if (writer_.joinable())
         writer_.join();
     return written_;
+}
+
+EndlessHttpServer::EndlessHttpServer(qint64 most)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    listener_ = fd;
+    port_ = ntohs(address.sin_port);
+    server_ = std::thread([this, most] {
+        // Waits for `events` on `socket` in short steps, so that Stop() is never kept waiting.
+        const auto wait = [this](int socket, short events) {
+            while (!stop_) {
+                pollfd p{socket, events, 0};
+                const int got = ::poll(&p, 1, 20);
+                if (got > 0)
+                    return (p.revents & events) != 0;
+                if (got < 0 && errno != EINTR)
+                    return false;
+            }
+            return false;
+        };
+        if (!wait(listener_, POLLIN))
+            return;
+        const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0)
+            return;
+        // The request's head, then the answer.
+        QByteArray request;
+        char buffer[4096];
+        while (!request.contains("\r\n\r\n") && wait(client, POLLIN)) {
+            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                break;
+            request.append(buffer, got);
+        }
+        QByteArray chunk = QByteArray::number(64 * 1024, 16) + "\r\n" + QByteArray(64 * 1024, 'a') + "\r\n";
+        QByteArray out = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n";
+        qsizetype done = 0;
+        while (sent_ < most && wait(client, POLLOUT)) {
+            if (done == out.size()) {
+                out = chunk;
+                done = 0;
+                sent_ += 64 * 1024;
+            }
+            const ssize_t put = ::send(client, out.constData() + done, size_t(out.size() - done), MSG_NOSIGNAL);
+            if (put <= 0)
+                break;
+            done += put;
+        }
+        ::close(client);
+    });
+}
+
+EndlessHttpServer::~EndlessHttpServer()
+{
+    Stop();
+}
+
+QString EndlessHttpServer::Url(const QString& path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path);
+}
+
+qint64 EndlessHttpServer::Stop()
+{
+    stop_ = true;
+    if (server_.joinable())
+        server_.join();
+    if (listener_ >= 0) {
+        ::close(listener_);
+        listener_ = -1;
+    }
+    return sent_;
 }
 
 namespace {

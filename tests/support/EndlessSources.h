@@ -23,6 +23,25 @@ private:
     std::thread writer_;
 };
 
+// An HTTP server on 127.0.0.1, on a thread of its own, whose answer never ends: a chunked body
+// of 'a' sent as fast as the client takes it, until the client goes away or `most` bytes are sent.
+class EndlessHttpServer {
+public:
+    explicit EndlessHttpServer(qint64 most);
+    ~EndlessHttpServer();
+    bool Ready() const { return listener_ >= 0; }
+    QString Url(const QString& path) const;
+    // Ends the answer if it still runs; the body bytes sent.
+    qint64 Stop();
+
+private:
+    int listener_ = -1;
+    quint16 port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<qint64> sent_{0};
+    std::thread server_;
+};
+
 // Ends the process with a message when it grows by more than `growth` bytes of resident memory
 // while the guard lives.
 class MemoryGuard {

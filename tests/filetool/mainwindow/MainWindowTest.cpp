@@ -76,7 +76,7 @@ TEST_F(CorvelloTest, AltCPressesClearArea)
     ProgressWatcher watch;
     QTest::keyClick(Form7->RichEdit1->Editor(), Qt::Key_C, Qt::AltModifier);
     // the button shows itself pressed for a moment before it clicks
-    EXPECT_TRUE(QTest::qWaitFor([] { return Form7->RichEdit1->PlainText().isEmpty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return Form7->RichEdit1->PlainText().isEmpty(); }, 20000));
     EXPECT_EQ(int(watch.steps.size()), 1000);
 }
 

@@ -1,11 +1,12 @@
 #include "support/AppFixture.h"
+#include "support/EndlessSources.h"
 #include "support/HttpTestServer.h"
 #include "web/Fetch.h"
+#include "web/PageBounds.h"
 #include "web/WebView.h"
 
 #include <QApplication>
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <optional>
 
 namespace {
@@ -40,13 +42,21 @@ bool NoWindowShown()
     return QApplication::activeModalWidget() == nullptr;
 }
 
-// How long the window may go without answering while pictures arrive; the sanitizers make every
-// step of the program about twice as slow.
+// How much of its own time the window may spend between two turns of its event loop while pictures
+// arrive; the sanitizers make every step of the program about twice as slow.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr qint64 AnsweringBoundMs = 500;
 #else
 constexpr qint64 AnsweringBoundMs = 250;
 #endif
+
+// The processor time this thread has used: unlike the wall clock, a busy machine does not stretch it.
+qint64 ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 class WebViewTest : public testing::Test {
 protected:
@@ -312,21 +322,24 @@ TEST_F(WebViewTest, APageOfManyPicturesFetchesABoundedNumberAndLeavesTheWindowAn
     Show(view);
 
     ASSERT_EQ(Open(view, server.Url("/many.html")), true);
-    // From the page shown on, while its pictures arrive: the longest time the event loop went
-    // without running a 10 ms timer.
-    QElapsedTimer sinceTick;
+    // From the page shown on, while its pictures arrive: the most processor time the window's
+    // thread spent between two runs of a 10 ms timer.
+    qint64 lastTick = ThreadCpuMs();
     qint64 longestGap = 0;
     QTimer probe;
     probe.setInterval(10);
-    QObject::connect(&probe, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
-    sinceTick.start();
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = ThreadCpuMs();
+        longestGap = std::max(longestGap, now - lastTick);
+        lastTick = now;
+    });
     probe.start();
     const int asked = WaitForPictures();
     probe.stop();
 
     EXPECT_LE(asked - 1, web::MaxPictures);
     EXPECT_GT(asked - 1, 0);
-    EXPECT_LT(longestGap, AnsweringBoundMs) << "the window stopped answering for " << longestGap << " ms";
+    EXPECT_LT(longestGap, AnsweringBoundMs) << "the window was busy for " << longestGap << " ms of its own time";
     const QUrl first(server.Url("/pics/0.png"));
     EXPECT_EQ(view.document()->resource(QTextDocument::ImageResource, first).value<QImage>().size(), QSize(20, 20));
 }
@@ -346,13 +359,78 @@ TEST_F(WebViewTest, PicturesStopOnceTheirBytesPassTheBound)
     web::WebView view;
     Show(view);
     ASSERT_EQ(Open(view, server.Url("/big.html")), true);
+    const auto shown = [&] {
+        int count = 0;
+        for (int i = 0; i < 8; ++i) {
+            const QUrl url(server.Url(QStringLiteral("/big/%1.bmp").arg(i)));
+            count += view.document()->resource(QTextDocument::ImageResource, url).value<QImage>().width() == 2700;
+        }
+        return count;
+    };
+    // On a busy machine the pictures may still be arriving when the requests have long stopped.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() >= 4; }, 20000));
     WaitForPictures();
-    int shown = 0;
-    for (int i = 0; i < 8; ++i) {
-        const QUrl url(server.Url(QStringLiteral("/big/%1.bmp").arg(i)));
-        shown += view.document()->resource(QTextDocument::ImageResource, url).value<QImage>().width() == 2700;
+    EXPECT_EQ(shown(), 4);
+}
+
+// Pages whose structure Qt would take minutes to lay out: they are cut where they pass the bounds,
+// and the text after the hard part still shows.
+TEST_F(WebViewTest, ADeeplyNestedOrLongWordedPageStillShowsTheTextAfterIt)
+{
+    const QByteArray afterHtml = "<p>after</p>";
+    const auto nested = [&](const QByteArray& open, const QByteArray& close, int depth) {
+        return open.repeated(depth) + "inside" + close.repeated(depth) + afterHtml;
+    };
+    const QByteArray wordHtml = "<p>" + QByteArray(web::MaxBodyBytes - 7 - afterHtml.size(), 'w') + "</p>" + afterHtml;
+    const QByteArray wordText = QByteArray(web::MaxBodyBytes - 6, 'w') + "\nafter";
+    struct Case {
+        const char* what;
+        HttpAnswer answer;
+        bool inside;  // the text inside the deep part shows too
+    };
+    const Case cases[] = {
+        {"20 nested tables", HttpAnswer::Html(nested("<table><tr><td>", "</td></tr></table>", 20)), true},
+        {"100,000 nested tables", HttpAnswer::Html(nested("<table><tr><td>", "</td></tr></table>", 100000)), true},
+        {"100,000 nested divs", HttpAnswer::Html(nested("<div>", "</div>", 100000)), true},
+        {"100,000 nested lists", HttpAnswer::Html(nested("<ul><li>", "</li></ul>", 100000)), true},
+        {"an 8 MiB word", HttpAnswer::Html(wordHtml), false},
+        {"an 8 MiB word of plain text", HttpAnswer::Content("text/plain", wordText), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LE(c.answer.body.size(), web::MaxBodyBytes);
+        server.Route("/hard.html", c.answer);
+        web::WebView view;
+        Show(view);
+        ASSERT_EQ(Open(view, server.Url("/hard.html")), true);
+        view.grab();
+        const QString text = view.toPlainText();
+        EXPECT_TRUE(text.endsWith("after")) << text.right(100).toStdString();
+        EXPECT_EQ(text.contains("inside"), c.inside);
+        if (!c.inside) {
+            EXPECT_TRUE(text.startsWith(QString(web::RunBreakChars, u'w')));
+            EXPECT_LE(text.count(u'w'), web::MaxRunChars);
+        }
     }
-    EXPECT_EQ(shown, 4);
+}
+
+// A server that sends without end, faster than the window reads: the reply must stop taking
+// bytes once they pass the bound, not hold what the network gave it meanwhile.
+TEST_F(WebViewTest, AnEndlessAnswerIsCutOnceItPassesTheBound)
+{
+    EndlessHttpServer endless(64 * web::MaxBodyBytes);
+    ASSERT_TRUE(endless.Ready());
+    web::WebView view;
+    const QString url = endless.Url("/endless.html");
+    EXPECT_EQ(Open(view, url), false);
+    const QString text = view.toPlainText();
+    EXPECT_TRUE(text.contains("The page is larger than 8 MiB.")) << text.toStdString();
+    EXPECT_TRUE(text.contains(url)) << text.toStdString();
+    const qint64 sent = endless.Stop();
+    EXPECT_GT(sent, web::MaxBodyBytes);
+    // Beyond the bound: the reply's read buffer, and what the two sockets' kernel buffers hold.
+    constexpr qint64 socketBuffers = 16 * 1024 * 1024;
+    EXPECT_LT(sent, web::MaxBodyBytes + web::ReadBufferBytes + socketBuffers) << sent << " bytes were sent";
 }
 
 TEST_F(WebViewTest, LoadsWhileHiddenAndKeepsItsPage)

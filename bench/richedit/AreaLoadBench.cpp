@@ -182,10 +182,9 @@ void BM_CorvelloRtf2MParagraphs(benchmark::State& state)
     corvelloOpen(state, files().RtfParagraphs());
 }
 
-void BM_RavenfoldText2MLines(benchmark::State& state)
+void ravenfoldOpen(benchmark::State& state, const QString& path)
 {
     TMemo* memo = windows().memo;
-    const QString path = files().Text();
     double key = 0;
     for (auto _ : state) {
         memo->Lines()->LoadFromFile(path);
@@ -198,21 +197,15 @@ void BM_RavenfoldText2MLines(benchmark::State& state)
     state.counters["key_ms"] = key;
 }
 
+void BM_RavenfoldText2MLines(benchmark::State& state)
+{
+    ravenfoldOpen(state, files().Text());
+}
+
 // range(0): the line's length in KB; range(1): 1 for words, 0 for one letter.
 void BM_RavenfoldLine(benchmark::State& state)
 {
-    TMemo* memo = windows().memo;
-    const QString path = files().Line(int(state.range(0)), state.range(1) != 0);
-    double key = 0;
-    for (auto _ : state) {
-        memo->Lines()->LoadFromFile(path);
-        settle(memo->Editor()->viewport());
-        state.PauseTiming();
-        key = std::max(key, slowestKey(memo->Editor(), memo->Editor()->viewport()));
-        memo->Lines()->Clear();
-        state.ResumeTiming();
-    }
-    state.counters["key_ms"] = key;
+    ravenfoldOpen(state, files().Line(int(state.range(0)), state.range(1) != 0));
 }
 
 void BM_CorvelloLine(benchmark::State& state)

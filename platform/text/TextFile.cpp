@@ -239,7 +239,10 @@ void replaceInPlace(int fd, off_t oldSize, const QByteArray& data, const char* w
         while ((err = ::posix_fallocate(fd, 0, off_t(data.size()))) == EINTR) { }
         if (err != 0) {
             // A reservation cut short may have lengthened the file; the write error is what counts.
-            [[maybe_unused]] const int restored = ::ftruncate(fd, oldSize);
+            struct stat st { };
+            if (::fstat(fd, &st) == 0 && st.st_size > oldSize) {
+                [[maybe_unused]] const int restored = ::ftruncate(fd, oldSize);
+            }
             throw EWriteError(QString::fromLatin1(writeErrorText));
         }
     }

@@ -5,17 +5,21 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
+#include <acl/libacl.h>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/acl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace text {
@@ -69,28 +73,6 @@ int lock(int fd, int operation)
     return errno == EWOULDBLOCK ? kSharingViolation : 0;
 }
 
-// The file a save lands in: QSaveFile follows symbolic links the same way.
-QString saveTarget(const QString& path)
-{
-    QFileInfo info(path);
-    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
-        info.setFile(info.symLinkTarget());
-    return info.isSymLink() ? path : info.absoluteFilePath();
-}
-
-int folderError(const QString& target)
-{
-    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
-    struct stat st { };
-    if (::stat(folder.constData(), &st) != 0)
-        return errno;
-    if (!S_ISDIR(st.st_mode))
-        return ENOTDIR;
-    if (::access(folder.constData(), W_OK | X_OK) != 0)
-        return errno;
-    return 0;
-}
-
 // A reader of a pipe that goes away while we write must give a write error, not end the program:
 // SIGPIPE is held back on this thread meanwhile and taken away if it came.
 class PipeSignalHeld {
@@ -120,19 +102,192 @@ private:
     bool wasPending_ = false;
 };
 
-void writeInPlace(int fd, const QByteArray& data, const char* writeErrorText)
+bool writeAll(int fd, const QByteArray& data)
 {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        throw EWriteError(QString::fromLatin1(writeErrorText));
-    const PipeSignalHeld held;
     for (qsizetype done = 0; done < data.size();) {
         const ssize_t put = ::write(fd, data.constData() + done, size_t(data.size() - done));
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)
-            throw EWriteError(QString::fromLatin1(writeErrorText));
+            return false;
         done += put;
+    }
+    return true;
+}
+
+// A device or a pipe is written into, never replaced by a file of ours.
+void writeIntoDevice(int fd, const QByteArray& data, const char* writeErrorText)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        throw EWriteError(QString::fromLatin1(writeErrorText));
+    const PipeSignalHeld held;
+    if (!writeAll(fd, data))
+        throw EWriteError(QString::fromLatin1(writeErrorText));
+}
+
+// The path as the system takes it, cut at its last slash and nothing else: no link is resolved
+// here, so that the kernel alone follows links, under its own rules.
+struct Place {
+    QByteArray folder;
+    QByteArray name;
+};
+
+Place placeOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return {QByteArrayLiteral("."), path};
+    return {slash == 0 ? QByteArrayLiteral("/") : path.left(slash), path.mid(slash + 1)};
+}
+
+// A new file in the folder under a short name of its own, which fits whatever the length of the
+// name it will replace.
+int createBeside(int folder, mode_t mode, QByteArray* temporary)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *temporary = ".~" + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+        const int fd = ::openat(folder, temporary->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+bool copyAcl(int from, int to)
+{
+    // Neither has entries beyond its permission bits, or the file system keeps no ACLs.
+    if (acl_extended_fd(from) != 1 && acl_extended_fd(to) != 1)
+        return true;
+    const acl_t acl = acl_get_fd(from);
+    if (!acl)
+        return false;
+    const bool copied = acl_set_fd(to, acl) == 0;
+    acl_free(acl);
+    return copied;
+}
+
+bool copyAttributes(int from, int to)
+{
+    ssize_t size = ::flistxattr(from, nullptr, 0);
+    if (size < 0)
+        return errno == ENOTSUP;
+    QByteArray names(size, Qt::Uninitialized);
+    size = ::flistxattr(from, names.data(), size_t(names.size()));
+    if (size < 0)
+        return false;
+    names.truncate(size);
+    for (qsizetype at = 0; at < names.size();) {
+        const char* name = names.constData() + at;
+        at += qsizetype(std::strlen(name)) + 1;
+        if (std::strncmp(name, "system.posix_acl_", 17) == 0)
+            continue;  // the ACL, copied as such
+        ssize_t length = ::fgetxattr(from, name, nullptr, 0);
+        if (length < 0)
+            return false;
+        QByteArray value(length, Qt::Uninitialized);
+        length = ::fgetxattr(from, name, value.data(), size_t(value.size()));
+        if (length < 0 || ::fsetxattr(to, name, value.constData(), size_t(length), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Gives `to` the owner, group, mode bits, ACL and extended attributes of `from`; false where the
+// saver cannot give all of them. The owner goes first, since a change of owner clears setuid.
+bool takeIdentity(int from, const struct stat& old, int to)
+{
+    struct stat now { };
+    if (::fstat(to, &now) != 0)
+        return false;
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(to, old.st_uid, old.st_gid) != 0)
+        return false;
+    if (!copyAcl(from, to) || !copyAttributes(from, to) || ::fchmod(to, old.st_mode & 07777) != 0)
+        return false;
+    // The system may drop setgid silently for a group the saver is not in.
+    return ::fstat(to, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
+        (now.st_mode & 07777) == (old.st_mode & 07777);
+}
+
+// Writes a new file beside the old one and renames it over it. False, with everything as it was,
+// where the new file cannot be made the old one's equal or cannot take its place.
+bool replaceBeside(int folder, const QByteArray& name, int old, const struct stat& st, const QByteArray& data,
+                   const char* writeErrorText)
+{
+    QByteArray temporary;
+    const Descriptor fresh(createBeside(folder, 0600, &temporary));
+    if (fresh.get() < 0)
+        return false;
+    if (!writeAll(fresh.get(), data)) {
+        ::unlinkat(folder, temporary.constData(), 0);
+        throw EWriteError(QString::fromLatin1(writeErrorText));
+    }
+    if (!takeIdentity(old, st, fresh.get()) || ::fsync(fresh.get()) != 0 ||
+        ::renameat(folder, temporary.constData(), folder, name.constData()) != 0) {
+        ::unlinkat(folder, temporary.constData(), 0);
+        return false;
+    }
+    return true;
+}
+
+// Writes into the file itself. The space is taken before the first old byte is overwritten, so
+// that a full disk stops the save with the old bytes whole.
+void replaceInPlace(int fd, off_t oldSize, const QByteArray& data, const char* writeErrorText)
+{
+    if (!data.isEmpty()) {
+        int err;
+        while ((err = ::posix_fallocate(fd, 0, off_t(data.size()))) == EINTR) { }
+        if (err != 0) {
+            // A reservation cut short may have lengthened the file; the write error is what counts.
+            struct stat st { };
+            if (::fstat(fd, &st) == 0 && st.st_size > oldSize) {
+                [[maybe_unused]] const int restored = ::ftruncate(fd, oldSize);
+            }
+            throw EWriteError(QString::fromLatin1(writeErrorText));
+        }
+    }
+    if (::lseek(fd, 0, SEEK_SET) != 0 || !writeAll(fd, data) || ::ftruncate(fd, off_t(data.size())) != 0 ||
+        ::fsync(fd) != 0)
+        throw EWriteError(QString::fromLatin1(writeErrorText));
+}
+
+// A file that does not exist yet is written under a name of its own and renamed into place, so
+// that a failed save leaves nothing; a dangling link gets its target made through it.
+void saveNew(const QString& path, const QByteArray& name, const QByteArray& data, const char* writeErrorText)
+{
+    struct stat st { };
+    if (::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        const Descriptor made(::open(name.constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
+        if (made.get() < 0)
+            throwCreate(path, errno);
+        if (const int err = lock(made.get(), LOCK_EX))
+            throwCreate(path, err);
+        if (::fstat(made.get(), &st) != 0)
+            throwCreate(path, errno);
+        if (S_ISREG(st.st_mode))
+            replaceInPlace(made.get(), st.st_size, data, writeErrorText);
+        else
+            writeIntoDevice(made.get(), data, writeErrorText);
+        return;
+    }
+    const Place place = placeOf(name);
+    if (place.name.isEmpty())
+        throwCreate(path, EISDIR);
+    const Descriptor folder(::open(place.folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0)
+        throwCreate(path, errno);
+    QByteArray temporary;
+    const Descriptor fresh(createBeside(folder.get(), 0666, &temporary));
+    if (fresh.get() < 0)
+        throwCreate(path, errno);
+    if (!writeAll(fresh.get(), data) || ::fsync(fresh.get()) != 0) {
+        ::unlinkat(folder.get(), temporary.constData(), 0);
+        throw EWriteError(QString::fromLatin1(writeErrorText));
+    }
+    if (::renameat(folder.get(), temporary.constData(), folder.get(), place.name.constData()) != 0) {
+        const int err = errno;
+        ::unlinkat(folder.get(), temporary.constData(), 0);
+        throwCreate(path, err);
     }
 }
 
@@ -171,6 +326,8 @@ QByteArray LoadFileBytes(const QString& path, qsizetype limit, const char* tooLa
         throwOpen(path, errno);
     if (S_ISDIR(st.st_mode))
         throwOpen(path, EISDIR);
+    if (S_ISREG(st.st_mode) && st.st_size > limit)
+        throw Exception(QString::fromLatin1(tooLargeText));
 
     // The size is a hint only: the file may not report one, or change while we read. The buffer
     // grows in whole blocks, which some /proc files insist on, and one byte past the limit is
@@ -208,37 +365,38 @@ void SaveFileBytes(const QString& path, const QByteArray& data, const char* writ
         throwCreate(path, ENOENT);
     if (sys::hasUndecodedBytes(path))
         throwCreate(path, EILSEQ);
-    const QString target = saveTarget(path);
+    const QByteArray name = QFile::encodeName(path);
 
-    // Checked before anything is written so that a refused save leaves everything as it was. Not
-    // blocking: a named pipe without a reader refuses at once (ENXIO).
-    Descriptor existing(::open(QFile::encodeName(target).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-    if (existing.get() < 0 && errno != ENOENT)
-        throwCreate(path, errno);
-    struct stat st { };
-    if (existing.get() >= 0 && ::fstat(existing.get(), &st) != 0)
-        throwCreate(path, errno);
-    if (existing.get() >= 0 && !S_ISREG(st.st_mode)) {
-        // A device or a pipe is written into, never replaced by a file of ours.
-        if (const int err = lock(existing.get(), LOCK_EX))
-            throwCreate(path, err);
-        writeInPlace(existing.get(), data, writeErrorText);
+    // Opened through the path as given, so that the kernel follows a link under its own rules.
+    // Not blocking: a named pipe without a reader refuses at once (ENXIO).
+    const Descriptor existing(::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    if (existing.get() < 0) {
+        if (errno != ENOENT)
+            throwCreate(path, errno);
+        saveNew(path, name, data, writeErrorText);
         return;
     }
-    if (const int err = folderError(target))
+    struct stat st { };
+    if (::fstat(existing.get(), &st) != 0)
+        throwCreate(path, errno);
+    if (const int err = lock(existing.get(), LOCK_EX))
         throwCreate(path, err);
-    if (existing.get() >= 0) {
-        if (const int err = lock(existing.get(), LOCK_EX))
-            throwCreate(path, err);
+    if (!S_ISREG(st.st_mode)) {
+        writeIntoDevice(existing.get(), data, writeErrorText);
+        return;
     }
 
-    QSaveFile file(target);
-    file.setDirectWriteFallback(false);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throwCreate(path, errno ? errno : EACCES);
-    if (file.write(data) != data.size() || !file.commit())
-        throw EWriteError(QString::fromLatin1(writeErrorText));
+    // Only a file that is its own single name may be renamed over: a second name of it, or a link
+    // to it, is written through.
+    const Place place = placeOf(name);
+    const Descriptor folder(::open(place.folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat entry { };
+    const bool alone = folder.get() >= 0 && st.st_nlink == 1 &&
+        ::fstatat(folder.get(), place.name.constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+        entry.st_dev == st.st_dev && entry.st_ino == st.st_ino;
+    if (alone && replaceBeside(folder.get(), place.name, existing.get(), st, data, writeErrorText))
+        return;
+    replaceInPlace(existing.get(), st.st_size, data, writeErrorText);
 }
 
 }  // namespace text

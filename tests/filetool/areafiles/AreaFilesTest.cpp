@@ -169,15 +169,30 @@ TEST_F(AreaFiles, ListButtonsWithoutASelectionFail)
     EXPECT_EQ(Form7->RichEdit1->PlainText(), QStringLiteral("keep"));
 }
 
-TEST_F(AreaFiles, AFileWithoutEndFailsOnceItPassesTheLimit)
+// A file without end is refused once the limit is passed; a regular file over the limit by its
+// size, before a byte of it is read.
+TEST_F(AreaFiles, AFileOverTheLimitIsRefused)
 {
-    const MemoryGuard guard(qint64(3) << 30);
-    Form7->RichEdit1->SetText(QStringLiteral("keep"));
-    dialogs.Accept(QStringLiteral("/dev/zero"));
-    Form7->N3->Action()->trigger();
-    EXPECT_EQ(errors.Texts(), QStringList{QStringLiteral("Failed to Load Stream.")});
-    EXPECT_EQ(Form7->RichEdit1->PlainText(), QStringLiteral("keep"));
-    EXPECT_EQ(Form7->RichEdit1->MaxLength(), 0);
+    const QString sparse = Path("c/start/sparse.rtf");
+    Write(QStringLiteral("c/start/sparse.rtf"), "{\\rtf1 ");
+    ASSERT_EQ(::truncate(QFile::encodeName(sparse).constData(), off_t(2) << 30), 0);
+    const struct {
+        QString file;
+        qint64 growth;
+    } cases[] = {
+        {QStringLiteral("/dev/zero"), qint64(3) << 30},
+        {sparse, qint64(64) << 20},
+    };
+    for (const auto& c : cases) {
+        errors.shown.clear();
+        const MemoryGuard guard(c.growth);
+        Form7->RichEdit1->SetText(QStringLiteral("keep"));
+        dialogs.Accept(c.file);
+        Form7->N3->Action()->trigger();
+        EXPECT_EQ(errors.Texts(), QStringList{QStringLiteral("Failed to Load Stream.")}) << c.file.toStdString();
+        EXPECT_EQ(Form7->RichEdit1->PlainText(), QStringLiteral("keep"));
+        EXPECT_EQ(Form7->RichEdit1->MaxLength(), 0);
+    }
 }
 
 TEST_F(AreaFiles, ANameThatIsNotUtf8IsRefusedAndNeverTakenForAnother)

@@ -11,17 +11,23 @@
 
 #include <gtest/gtest.h>
 
+#include <acl/libacl.h>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
+#include <sys/acl.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 
@@ -414,6 +420,8 @@ TEST_F(TextFile, RefusedSaveNamesTheFileAndChangesNothing)
         {"missing folder", path("nowhere/a.txt"), path("nowhere/a.txt"), sysText(ENOENT), 0},
         {"path under a regular file", path("old.txt/a.txt"), path("old.txt/a.txt"), sysText(ENOTDIR), 0},
         {"a folder", path("sub"), path("sub"), sysText(EISDIR), 0},
+        {"a name longer than the system takes", path(QByteArray(NAME_MAX + 1, 'n').constData()),
+         path(QByteArray(NAME_MAX + 1, 'n').constData()), sysText(ENAMETOOLONG), 0},
         {"held open by a reader", path("old.txt"), path("old.txt"), kSharing, LOCK_SH},
         {"held open by a writer", path("old.txt"), path("old.txt"), kSharing, LOCK_EX},
     };
@@ -442,7 +450,6 @@ TEST_F(TextFile, ReadOnlyFileOrFolderRefusesTheSave)
     const Case cases[] = {
         {"read-only file", path("readonly.txt"), path("readonly.txt")},
         {"new file in a read-only folder", path("locked"), path("locked/new.txt")},
-        {"file in a read-only folder", path("locked"), path("locked/old.txt")},
     };
     for (const Case& c : cases) {
         const Unwritable guard(c.readOnly);
@@ -457,28 +464,359 @@ TEST_F(TextFile, ReadOnlyFileOrFolderRefusesTheSave)
     }
 }
 
+// A small file system of its own, mounted while it lives where root may mount one.
+class SmallTmpfs {
+public:
+    explicit SmallTmpfs(const QString& folder) : folder_(QFile::encodeName(folder))
+    {
+        mounted_ = QDir().mkpath(folder) && ::mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~SmallTmpfs()
+    {
+        if (mounted_)
+            ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    SmallTmpfs(const SmallTmpfs&) = delete;
+    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+    bool Mounted() const { return mounted_; }
+
+private:
+    QByteArray folder_;
+    bool mounted_ = false;
+};
+
+// Writes a file that takes every block that is left.
+void fillUp(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    const QByteArray block(4096, 'f');
+    while (::write(fd, block.constData(), size_t(block.size())) > 0) { }
+    ::close(fd);
+}
+
+// A file that is its own single name is replaced by a renamed one; one with a second name is
+// written into: either way a full disk must leave the old bytes.
 TEST_F(TextFile, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile)
 {
     struct Case {
         const char* writeError;
         qsizetype size;
+        bool secondName;
+        bool fullDisk;  // a full file system rather than a limit on file sizes
     };
     const Case cases[] = {
-        {SysText::WriteError, 100000},
-        {SysText::SaveStreamFailed, 100000},
-        {SysText::WriteError, 5000},
+        {SysText::WriteError, 100000, false, false}, {SysText::SaveStreamFailed, 100000, false, false},
+        {SysText::WriteError, 5000, false, false},   {SysText::WriteError, 100000, true, false},
+        {SysText::WriteError, 100000, false, true},  {SysText::WriteError, 100000, true, true},
     };
     const QByteArray old(3000, 'o');
     for (const Case& c : cases) {
-        writeBytes(path("old.txt"), old);
+        SCOPED_TRACE(testing::Message() << c.size << (c.secondName ? " second name" : "")
+                                        << (c.fullDisk ? " full disk" : " size limit"));
+        const QString where = c.fullDisk ? path("full") : folder();
+        std::optional<SmallTmpfs> disk;
+        if (c.fullDisk) {
+            disk.emplace(where);
+            if (!disk->Mounted()) {
+                std::cout << "no tmpfs may be mounted here: the full-disk cases are left out\n";
+                continue;
+            }
+        }
+        QFile::remove(where + QStringLiteral("/other.txt"));
+        writeBytes(where + QStringLiteral("/old.txt"), old);
+        QStringList left{"old.txt"};
+        if (c.secondName) {
+            ASSERT_EQ(::link(QFile::encodeName(where + QStringLiteral("/old.txt")).constData(),
+                             QFile::encodeName(where + QStringLiteral("/other.txt")).constData()),
+                      0);
+            left << "other.txt";
+        }
+        if (c.fullDisk) {
+            fillUp(where + QStringLiteral("/filler"));
+            left.prepend("filler");
+        }
         QString message;
         {
-            const FileSizeLimit limit(4096);
-            message =
-                messageOf<EWriteError>([&] { SaveFileBytes(path("old.txt"), QByteArray(c.size, 'n'), c.writeError); });
+            std::optional<FileSizeLimit> limit;
+            if (!c.fullDisk)
+                limit.emplace(4096);
+            message = messageOf<EWriteError>(
+                [&] { SaveFileBytes(where + QStringLiteral("/old.txt"), QByteArray(c.size, 'n'), c.writeError); });
         }
-        EXPECT_EQ(message, QString::fromLatin1(c.writeError)) << c.size;
-        EXPECT_EQ(readBytes(path("old.txt")), old) << c.size;
-        EXPECT_EQ(entries(folder()), (QStringList{"old.txt"})) << c.size;
+        EXPECT_EQ(message.toStdString(), c.writeError);
+        EXPECT_EQ(readBytes(where + QStringLiteral("/old.txt")), old);
+        if (c.secondName) {
+            EXPECT_EQ(readBytes(where + QStringLiteral("/other.txt")), old);
+        }
+        EXPECT_EQ(entries(where), left);
     }
+}
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+constexpr uid_t kUser = 1000;
+constexpr gid_t kGroup = 4;
+
+// What a save must keep of a file besides its bytes.
+QString identityOf(const QString& file)
+{
+    const QByteArray name = QFile::encodeName(file);
+    struct stat st { };
+    if (::stat(name.constData(), &st) != 0)
+        return QStringLiteral("missing");
+    QString acl = QStringLiteral("none");
+    if (acl_t entries = acl_get_file(name.constData(), ACL_TYPE_ACCESS)) {
+        char* text = acl_to_any_text(entries, nullptr, ',', TEXT_NUMERIC_IDS);
+        acl = QString::fromLatin1(text);
+        acl_free(text);
+        acl_free(entries);
+    }
+    char value[64];
+    const ssize_t length = ::getxattr(name.constData(), "user.origin", value, sizeof value);
+    return QStringLiteral("owner %1:%2, mode %3, %4 links, ACL %5, user.origin %6")
+        .arg(st.st_uid)
+        .arg(st.st_gid)
+        .arg(st.st_mode & 07777, 0, 8)
+        .arg(st.st_nlink)
+        .arg(acl, length >= 0 ? QString::fromLatin1(value, length) : QStringLiteral("none"));
+}
+
+bool addAclEntry(const QString& file, const char* entry)
+{
+    const QByteArray name = QFile::encodeName(file);
+    acl_t old = acl_get_file(name.constData(), ACL_TYPE_ACCESS);
+    if (!old)
+        return false;
+    char* text = acl_to_any_text(old, nullptr, ',', 0);
+    acl_t wanted = acl_from_text((QByteArray(text) + ',' + entry).constData());
+    acl_free(text);
+    acl_free(old);
+    const bool set =
+        wanted && acl_calc_mask(&wanted) == 0 && acl_set_file(name.constData(), ACL_TYPE_ACCESS, wanted) == 0;
+    if (wanted)
+        acl_free(wanted);
+    return set;
+}
+
+QString saveResult(const QString& file, const QByteArray& data)
+{
+    try {
+        SaveFileBytes(file, data);
+        return QStringLiteral("saved");
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+}
+
+}  // namespace
+
+TEST_F(TextFile, SaveKeepsOwnerGroupModeAclAttributesAndLinks)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give the files to other users";
+    struct Case {
+        const char* name;
+        bool byNobody = false;
+        uid_t owner = kUser;
+        gid_t group = kGroup;
+        mode_t mode = 0640;
+        const char* aclEntry = nullptr;
+        bool secondName = false;
+        bool throughLink = false;
+        uid_t folderOwner = 0;
+        mode_t folderMode = 0755;
+        bool frozenFolder = false;
+    };
+    const Case cases[] = {
+        {.name = "root: another user's file with an ACL entry", .aclEntry = "u:65534:rw-"},
+        {.name = "root: the same with a second name", .aclEntry = "u:65534:rw-", .secondName = true},
+        {.name = "root: another user's setuid and setgid program", .mode = 06755},
+        {.name = "root: through a symbolic link", .aclEntry = "u:65534:rw-", .throughLink = true},
+        {.name = "root: in a folder it cannot write", .aclEntry = "u:65534:rw-", .frozenFolder = true},
+        {.name = "nobody: its own file with an ACL entry",
+         .byNobody = true,
+         .owner = kNobody,
+         .group = kNobody,
+         .aclEntry = "u:1000:r--",
+         .folderOwner = kNobody},
+        {.name = "nobody: its own setgid file",
+         .byNobody = true,
+         .owner = kNobody,
+         .group = kNobody,
+         .mode = 02750,
+         .folderOwner = kNobody},
+        {.name = "nobody: its own file with a second name",
+         .byNobody = true,
+         .owner = kNobody,
+         .group = kNobody,
+         .secondName = true,
+         .folderOwner = kNobody},
+        {.name = "nobody: another user's world-writable file in its own folder",
+         .byNobody = true,
+         .mode = 0666,
+         .folderOwner = kNobody},
+        {.name = "nobody: another user's world-writable file in a sticky folder",
+         .byNobody = true,
+         .mode = 0666,
+         .folderMode = 01777},
+        {.name = "nobody: its own file in a folder it cannot write",
+         .byNobody = true,
+         .owner = kNobody,
+         .group = kNobody},
+        {.name = "nobody: through its own symbolic link",
+         .byNobody = true,
+         .owner = kNobody,
+         .group = kNobody,
+         .aclEntry = "u:1000:r--",
+         .throughLink = true,
+         .folderOwner = kNobody},
+    };
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0755), 0);
+    const QByteArray newText("new text, longer than the old one\r\n");
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString where = folder() + QStringLiteral("/case%1").arg(++number);
+        const QString file = where + QStringLiteral("/file.txt");
+        const QString other = where + QStringLiteral("/other.txt");
+        const QString link = where + QStringLiteral("/link.txt");
+        ASSERT_TRUE(QDir().mkdir(where));
+        writeBytes(file, "old text");
+        const QByteArray f = QFile::encodeName(file);
+        ASSERT_EQ(::chown(f.constData(), c.owner, c.group), 0);
+        ASSERT_EQ(::chmod(f.constData(), c.mode), 0);
+        if (c.aclEntry) {
+            ASSERT_TRUE(addAclEntry(file, c.aclEntry)) << std::strerror(errno);
+        }
+        ASSERT_EQ(::setxattr(f.constData(), "user.origin", "kept", 4, 0), 0) << std::strerror(errno);
+        if (c.secondName) {
+            ASSERT_EQ(::link(f.constData(), QFile::encodeName(other).constData()), 0);
+        }
+        if (c.throughLink) {
+            ASSERT_EQ(::symlink("file.txt", QFile::encodeName(link).constData()), 0);
+            ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), c.byNobody ? kNobody : 0, c.byNobody ? kNobody : 0),
+                      0);
+        }
+        ASSERT_EQ(::chown(QFile::encodeName(where).constData(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(where).constData(), c.folderMode), 0);
+        const QString before = identityOf(file);
+        const QStringList names = entries(where);
+
+        const QString saved = c.throughLink ? link : file;
+        QString result;
+        if (c.byNobody) {
+            const std::optional<QStringList> seen =
+                SeenWithoutRoot([&] { return QStringList{saveResult(saved, newText)}; });
+            ASSERT_TRUE(seen);
+            result = seen->join(u'|');
+        } else {
+            std::optional<Unwritable> frozen;
+            if (c.frozenFolder && !frozen.emplace(where).Error())
+                std::cout << "this file system has no immutable flag: " << c.name << " runs in a writable folder\n";
+            result = saveResult(saved, newText);
+        }
+        EXPECT_EQ(result.toStdString(), "saved");
+        EXPECT_EQ(readBytes(file), newText);
+        EXPECT_EQ(identityOf(file).toStdString(), before.toStdString());
+        if (c.secondName) {
+            EXPECT_EQ(readBytes(other), newText);
+            EXPECT_EQ(identityOf(other).toStdString(), before.toStdString());
+        }
+        if (c.throughLink) {
+            EXPECT_TRUE(isNode(link, S_IFLNK));
+            EXPECT_EQ(QFile::symLinkTarget(link), file);
+        }
+        EXPECT_EQ(entries(where), names) << "no file of ours left beside";
+    }
+}
+
+TEST_F(TextFile, LongNamesSaveOntoThemselves)
+{
+    QString deep = folder();
+    while (PATH_MAX - 1 - deep.size() - 1 > NAME_MAX) {
+        deep += u'/' + QString(200, u'd');
+        ASSERT_TRUE(QDir().mkdir(deep));
+    }
+    const struct {
+        const char* name;
+        QString file;
+    } cases[] = {
+        {"a name of the longest length", path(QByteArray(NAME_MAX, 'n').constData())},
+        {"a path of the longest length", deep + u'/' + QString(PATH_MAX - 1 - deep.size() - 1, u'p')},
+    };
+    for (const auto& c : cases) {
+        writeBytes(c.file, "old");
+        const QStringList names = entries(QFileInfo(c.file).path());
+        EXPECT_EQ(saveResult(c.file, "new").toStdString(), "saved") << c.name;
+        EXPECT_EQ(readBytes(c.file), QByteArray("new")) << c.name;
+        EXPECT_EQ(entries(QFileInfo(c.file).path()), names) << c.name;
+    }
+}
+
+// The kernel's rule for links in sticky world-writable folders, switched on while it lives where
+// this machine lets us.
+class ProtectedSymlinks {
+public:
+    ProtectedSymlinks()
+    {
+        QFile setting(QString::fromLatin1(kSetting));
+        if (setting.open(QIODevice::ReadOnly) && setting.readAll().trimmed() == "1") {
+            on_ = true;
+            return;
+        }
+        on_ = restore_ = write("1");
+    }
+    ~ProtectedSymlinks()
+    {
+        if (restore_)
+            write("0");
+    }
+    ProtectedSymlinks(const ProtectedSymlinks&) = delete;
+    ProtectedSymlinks& operator=(const ProtectedSymlinks&) = delete;
+    bool On() const { return on_; }
+
+private:
+    static constexpr const char* kSetting = "/proc/sys/fs/protected_symlinks";
+    static bool write(const char* value)
+    {
+        QFile setting(QString::fromLatin1(kSetting));
+        return setting.open(QIODevice::WriteOnly) && setting.write(value) == 1;
+    }
+    bool on_ = false;
+    bool restore_ = false;
+};
+
+TEST_F(TextFile, LinksPlantedInAStickyFolderAreNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the links must be planted by another user than the saver";
+    const ProtectedSymlinks protection;
+    if (!protection.On())
+        GTEST_SKIP() << "this machine does not let us switch on fs.protected_symlinks";
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0755), 0);
+    ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("public")));
+    ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("private")));
+    ASSERT_EQ(::chmod(QFile::encodeName(path("public")).constData(), 01777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path("private")).constData(), 0700), 0);
+    writeBytes(path("private/secret.txt"), "secret");
+    const std::optional<QStringList> planted = SeenWithoutRoot([&] {
+        QStringList made;
+        for (const char* pair : {"secret.txt:planted.txt", "made.txt:dangling.txt"}) {
+            const QList<QByteArray> names = QByteArray(pair).split(':');
+            made << QString::number(::symlink(QFile::encodeName(path("private/") + names[0]).constData(),
+                                              QFile::encodeName(path("public/") + names[1]).constData()));
+        }
+        return made;
+    });
+    ASSERT_TRUE(planted);
+    ASSERT_EQ(*planted, (QStringList{"0", "0"}));
+    for (const char* name : {"public/planted.txt", "public/dangling.txt"}) {
+        EXPECT_EQ(saveResult(path(name), "new").toStdString(), createMessage(path(name), sysText(EACCES)).toStdString())
+            << name;
+        EXPECT_TRUE(isNode(path(name), S_IFLNK)) << name;
+    }
+    EXPECT_EQ(readBytes(path("private/secret.txt")), QByteArray("secret"));
+    EXPECT_EQ(entries(path("private")), QStringList{"secret.txt"});
 }

@@ -101,6 +101,20 @@ QString deviceTypeFor(const QString& fileName)
     return QStringLiteral("mpegvideo");
 }
 
+// The wave parser, when it may read anywhere, walks every chunk to the end of the file before it
+// is ready, 8 bytes at a time through padding: a file gigabytes longer than its header says would
+// never open. Read as a stream, it plays the data its header gives.
+gchar* streamedUri(gchar* fileUri)
+{
+    GstElementFactory* streamed = gst_element_factory_find("pushfilesrc");
+    if (!streamed)
+        return fileUri;
+    gst_object_unref(streamed);
+    gchar* uri = g_strconcat("push", fileUri, nullptr);
+    g_free(fileUri);
+    return uri;
+}
+
 }  // namespace
 
 // The bus is handed to the GUI thread: GStreamer's threads only queue a call that reads it there.
@@ -184,6 +198,9 @@ void Device::open(const QString& fileName)
     gchar* uri = gst_filename_to_uri(localName.constData(), &error);
     if (!uri)
         fail(takeText(error));
+    const QString deviceType = deviceTypeFor(fileName);
+    if (deviceType == QLatin1String("waveaudio"))
+        uri = streamedUri(uri);
     d_->pipeline = gst_element_factory_make("playbin", nullptr);
     if (!d_->pipeline) {
         g_free(uri);
@@ -208,7 +225,7 @@ void Device::open(const QString& fileName)
 
     awaitPreroll(d_->pipeline, d_->bus, gst_element_set_state(d_->pipeline, GST_STATE_PAUSED));
     d_->queryLength();
-    d_->deviceType = deviceTypeFor(fileName);
+    d_->deviceType = deviceType;
     d_->mode = Mode::Stopped;
 }
 

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QPrinterInfo>
 
+#include <cups/cups.h>
+
 namespace print {
 
 namespace {
@@ -20,6 +22,23 @@ void freeInstance()
 bool destinationExists(const QString& name)
 {
     return !name.isEmpty() && !QPrinterInfo::printerInfo(name).isNull();
+}
+
+// The scheduler refuses every job for a destination that rejects requests, and Qt's engine drops
+// that refusal when it hands the finished document over: such a destination cannot take a job.
+bool destinationAcceptsJobs(const QString& name)
+{
+    const qsizetype slash = name.indexOf(QLatin1Char('/'));
+    const QByteArray queue = name.left(slash).toUtf8();
+    const QByteArray instance = slash < 0 ? QByteArray() : name.mid(slash + 1).toUtf8();
+    cups_dest_t* dest =
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), instance.isEmpty() ? nullptr : instance.constData());
+    if (!dest)
+        return false;
+    const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    const bool accepts = !accepting || qstrcmp(accepting, "false") != 0;
+    cupsFreeDests(1, dest);
+    return accepts;
 }
 
 }  // namespace
@@ -151,7 +170,7 @@ void Printer::BeginDoc()
 {
     QPrinter& d = Device();
     requireIdle();
-    if (!destinationExists(chosenName_))
+    if (!destinationExists(chosenName_) || !destinationAcceptsJobs(chosenName_))
         throw EPrinter(SysText::InvalidPrinter);
     // Each job gets a device of its own: Qt's PDF engine carries the last job's pen colour into
     // the next one on the same device.

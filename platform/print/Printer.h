@@ -50,7 +50,8 @@ public:
     QColor FontColor() const { return colour_; }
 
     bool Printing() const { return printing_; }
-    // Starts a job with an empty document name, and its first page.
+    // Starts a job with an empty document name, and its first page. EPrinter "Printer selected is
+    // not valid" when the current printer is gone or takes no jobs.
     void BeginDoc();
     // Ends the last page and hands the job to the system. Reports no failure.
     void EndDoc();

@@ -3,6 +3,7 @@
 #include "system/SysUtils.h"
 
 #include <exception>
+#include <new>
 
 namespace sys {
 
@@ -13,6 +14,8 @@ bool Guarded(const std::function<void()>& code, const std::function<void(const Q
         return true;
     } catch (const Exception& e) {
         report(e.Message());
+    } catch (const std::bad_alloc&) {
+        report(QString::fromLatin1(SysText::OutOfMemory));
     } catch (const std::exception& e) {
         report(QString::fromLocal8Bit(e.what()));
     } catch (...) {

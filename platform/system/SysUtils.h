@@ -46,6 +46,7 @@ inline const char* const FOpenError = "Cannot open file \"%1\". %2";
 inline const char* const FCreateError = "Cannot create file \"%1\". %2";
 inline const char* const WriteError = "Stream write error";
 inline const char* const MemoTooLarge = "Text exceeds memo capacity";
+inline const char* const OutOfMemory = "Out of memory";
 inline const char* const PropertyOutOfRange = "%1 property out of range";
 inline const char* const NoDefaultPrinter = "There is no default printer currently selected";
 inline const char* const InvalidPrinter = "Printer selected is not valid";

@@ -2,6 +2,7 @@
 
 #include "help/HelpEngine.h"
 #include "system/Process.h"
+#include "system/SysUtils.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Forms.h"
 #include "vcl/Graphics.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <new>
 
 TApplication* Application = nullptr;
 
@@ -166,4 +168,24 @@ void TApplication::ShowException(const QString& message)
 DialogHost* TApplication::Dialogs() const
 {
     return dialogHost_ ? dialogHost_ : ProductionDialogHost();
+}
+
+QtApplication::QtApplication(int& argc, char** argv) : QApplication(argc, argv) { }
+
+bool QtApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc&) {
+        // The box's own events may fail the same way: one box at a time, and none in place of a
+        // box that cannot be shown.
+        if (reporting_ || !Application)
+            return false;
+        reporting_ = true;
+        try {
+            Application->ShowException(QString::fromLatin1(SysText::OutOfMemory));
+        } catch (const std::bad_alloc&) { }
+        reporting_ = false;
+        return false;
+    }
 }

@@ -4,6 +4,7 @@
 #include "vcl/Classes.h"
 #include "vcl/Services.h"
 
+#include <QApplication>
 #include <QIcon>
 
 #include <memory>
@@ -85,3 +86,15 @@ private:
 };
 
 extern TApplication* Application;
+
+// Qt's application object of a program. An allocation that fails while Qt delivers an event (Qt's
+// own widgets allocate too: a dialog's model, a paint buffer) ends that delivery with the Error box's
+// "Out of memory" instead of unwinding through Qt's dispatch, which would end the process.
+class QtApplication : public QApplication {
+public:
+    QtApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    bool reporting_ = false;
+};

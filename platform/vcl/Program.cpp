@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QStyleFactory>
 
+#include <malloc.h>
 #include <thread>
 
 int RunProgram(int argc, char** argv, const QString& iconResource, void (*startup)())
@@ -16,7 +17,11 @@ int RunProgram(int argc, char** argv, const QString& iconResource, void (*startu
     // either; Qt keeps references to these for the application's life.
     int qtArgc = argc > 0 ? 1 : 0;
     char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
-    QApplication app(qtArgc, qtArgv);
+    // Each thread's own malloc arena reserves 64 MiB of address space. Under an address-space limit
+    // those reservations, not what is used, ran out first, and Qt then could neither paint nor
+    // start its threads; two arenas leave the limit to real allocations, which report themselves.
+    mallopt(M_ARENA_MAX, 2);
+    QtApplication app(qtArgc, qtArgv);
     help::DesktopHelpEngine helpEngine;
     Application = new TApplication;
     // Reading the system's font list takes a good part of start-up; it is done beside the splash

@@ -180,3 +180,8 @@ void CupsTempQueue::Remove()
         runTool(QStringLiteral("lpadmin"), {"-x", name_});
     ok_ = false;
 }
+
+bool CupsTempQueue::SetAccepting(bool accepting)
+{
+    return ok_ && runTool(accepting ? QStringLiteral("cupsaccept") : QStringLiteral("cupsreject"), {name_});
+}

@@ -63,6 +63,8 @@ public:
     bool Ok() const { return ok_; }
     // Deletes the queue now (lpadmin -x), as a user's administrator might.
     void Remove();
+    // Makes the queue refuse new jobs (cupsreject) or take them again (cupsaccept).
+    bool SetAccepting(bool accepting);
     CupsJob Capture(const std::function<void()>& print) const { return CupsCapture(name_, print); }
 
 private:

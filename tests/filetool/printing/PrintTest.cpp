@@ -197,6 +197,21 @@ TEST_F(CorvelloPrintTest, DeletedDestinationIsNotValid)
     EXPECT_FALSE(Printer()->Printing());
 }
 
+TEST_F(CorvelloPrintTest, DestinationThatRejectsJobsIsNotValidAndPrintsOnceItAcceptsThem)
+{
+    Form7->RichEdit1->SetText(QStringLiteral("held back"));
+    ASSERT_TRUE(queue->SetAccepting(false));
+    dialogs.AcceptPrint([name = queue->Name()](print::PrintChoice& c) { c.printerName = name; });
+    Form7->Print1->Click();
+    EXPECT_EQ(errors.Texts(), QStringList{"Printer selected is not valid."});
+    EXPECT_FALSE(Printer()->Printing());
+    EXPECT_EQ(CupsLastJobId(queue->Name()), 0) << "no job";
+
+    errors.shown.clear();
+    ASSERT_TRUE(queue->SetAccepting(true));
+    EXPECT_EQ(PrintedLines(Print().spoolFile), QStringList{"held back"});
+}
+
 TEST_F(CorvelloPrintTest, CtrlPInTheAreaPrintsIt)
 {
     Form7->RichEdit1->SetText(QStringLiteral("by key"));

@@ -249,6 +249,25 @@ TEST_F(RavenfoldPrintTest, DeletedDestinationIsNotValid)
     }
 }
 
+TEST_F(RavenfoldPrintTest, DestinationThatRejectsJobsIsNotValidAndPrintsOnceItAcceptsThem)
+{
+    Form1->Memo1->SetText(QStringLiteral("held back"));
+    ASSERT_TRUE(queue->SetAccepting(false));
+    for (TMenuItem* item : {Form1->Print1, Form1->Print2}) {
+        SCOPED_TRACE(item->Name().toStdString());
+        errors.shown.clear();
+        dialogs.AcceptPrint([name = queue->Name()](print::PrintChoice& c) { c.printerName = name; });
+        item->Click();
+        EXPECT_EQ(errors.Texts(), QStringList{"Printer selected is not valid."});
+        EXPECT_FALSE(Printer()->Printing());
+        EXPECT_EQ(CupsLastJobId(queue->Name()), 0) << "no job";
+    }
+
+    errors.shown.clear();
+    ASSERT_TRUE(queue->SetAccepting(true));
+    EXPECT_EQ(PrintedLines(Print().spoolFile), QStringList{"held back"});
+}
+
 TEST_F(RavenfoldPrintTest, CtrlPPrintsTheWriteAreaFromEveryPlace)
 {
     struct Case {

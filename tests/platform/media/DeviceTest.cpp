@@ -255,6 +255,27 @@ INSTANTIATE_TEST_SUITE_P(Files, DeviceDamaged,
                                                        }}),
                          [](const auto& info) { return std::to_string(info.index); });
 
+// A header that gives a short tone, then gigabytes of nothing (a sparse file): the device is ready
+// at once and plays the tone that the header gives.
+TEST_F(DeviceTest, WaveFileFarLongerThanItsHeaderPlaysTheTone)
+{
+    const QString padded = path("padded.wav");
+    ASSERT_TRUE(QFile::copy(path("tone.wav"), padded));
+    QFile file(padded);
+    ASSERT_TRUE(file.resize(qint64(4) << 30));
+    ::alarm(60);  // an open that walks the whole file would hang here: the alarm ends the run instead
+    const std::unique_ptr<Device> device = open("padded.wav");
+    ::alarm(0);
+    EXPECT_EQ(device->DeviceType(), QStringLiteral("waveaudio"));
+    EXPECT_NEAR(double(device->Length()), double(toneMs), 50);
+    QSignalSpy finished(device.get(), &Device::Finished);
+    device->Play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, generousWait));
+    EXPECT_EQ(device->Position(), device->Length());
+    device->Close();
+    EXPECT_TRUE(QFile::remove(padded));
+}
+
 struct RefusedCase {
     const char* name;
     std::function<QString()> make;                     // the file to open
@@ -307,7 +328,10 @@ INSTANTIATE_TEST_SUITE_P(
                         const QString p = DeviceTest::path("zero.wav");
                         return tone_files::writeBytes(p, QByteArray()) ? p : QString();
                     },
-                    [](const QString&) { return saying({"Stream contains no data."}); }},
+                    // a wave file is read as a stream
+                    [](const QString&) {
+                        return saying({"Stream contains no data.", "Stream doesn't contain enough data."});
+                    }},
         RefusedCase{"cut_header",
                     [] {
                         const QString p = DeviceTest::path("cut header.wav");

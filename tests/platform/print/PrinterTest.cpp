@@ -144,6 +144,29 @@ TEST_F(PrinterTest, DeletedDestinationIsNotValid)
     EXPECT_EQ(PdfPageTexts(Print(QStringLiteral("again")).spoolFile), QStringList{"again"});
 }
 
+TEST_F(PrinterTest, DestinationThatRejectsJobsIsNotValidUntilItAcceptsThemAgain)
+{
+    CupsTempQueue shut;
+    ASSERT_TRUE(shut.Ok());
+    printer.ApplyConfirmedPrinterSetup(choiceOn(shut.Name(), QPageSize::A4));
+    ASSERT_TRUE(shut.SetAccepting(false));
+
+    EXPECT_EQ(PrinterError([&] { print::TextOutput(printer).Open(); }), SysText::InvalidPrinter);
+    EXPECT_FALSE(printer.Printing());
+    EXPECT_EQ(CupsLastJobId(shut.Name()), 0);
+    printer.Refresh();  // the printer is still there: dialogs open on it
+
+    ASSERT_TRUE(shut.SetAccepting(true));
+    const CupsJob job = shut.Capture([&] {
+        print::TextOutput out(printer);
+        out.Open();
+        out.Write(u"open again");
+        out.Close();
+    });
+    ASSERT_NE(job.id, 0);
+    EXPECT_EQ(PdfPageTexts(job.spoolFile), QStringList{"open again"});
+}
+
 TEST_F(PrinterTest, OpenJobRefusesAnotherJobAndEveryConfirmation)
 {
     const print::PrintChoice settled = printer.Settings();

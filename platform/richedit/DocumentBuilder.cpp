@@ -501,6 +501,10 @@ const QTextCharFormat& DocumentBuilder::charFormat(const RunStyle& p)
             style.charset = font->second.charset;
             style.fontKind = font->second.kind;
             style.pitch = font->second.pitch;
+            if (isSymbolCodePage(font->second.codePage)) {
+                style.fontName = style.family;
+                style.family = def_.family;
+            }
         }
         QTextCharFormat format = toCharFormat(style);
         if (group_)

@@ -103,6 +103,8 @@ QTextCharFormat toCharFormat(const CharStyle& style)
         f.setProperty(kFontKindProperty, style.fontKind);
     if (style.pitch >= 0)
         f.setProperty(kFontPitchProperty, style.pitch);
+    if (!style.fontName.isEmpty())
+        f.setProperty(kFontNameProperty, style.fontName);
     if (style.position == Position::Super)
         f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (style.position == Position::Sub)

@@ -36,6 +36,9 @@ inline constexpr int kFootnoteMarkProperty = QTextFormat::UserProperty + 6;
 inline constexpr int kFontCharsetProperty = QTextFormat::UserProperty + 8;
 inline constexpr int kFontKindProperty = QTextFormat::UserProperty + 9;
 inline constexpr int kFontPitchProperty = QTextFormat::UserProperty + 10;
+// The name of a symbol font whose characters show in another family (a string): the symbol fonts
+// of this system take bytes, not the characters they stand for.
+inline constexpr int kFontNameProperty = QTextFormat::UserProperty + 12;
 // A block's RTF tab stops (a QList<int> of packTab values), bar tabs and leaders included,
 // which Qt's tab positions cannot hold.
 inline constexpr int kTabStopsProperty = QTextFormat::UserProperty + 11;
@@ -57,6 +60,7 @@ struct CharStyle {
     QColor background;
     bool caps = false, smallCaps = false;
     int charset = -1, fontKind = -1, pitch = -1;  // -1: not declared
+    QString fontName;                             // kFontNameProperty; empty: the family's
 };
 
 // An invalid colour leaves the foreground unset: the widget's own text colour.
@@ -82,7 +86,7 @@ inline constexpr int kParagraphEndsProperty = QTextFormat::UserProperty + 7;
 static_assert([] {
     const int ids[] = {kUnderlineKindProperty, kRaiseProperty,        kHiddenTextProperty,    kHiddenRunsProperty,
                        kFootnoteProperty,      kFootnoteMarkProperty, kParagraphEndsProperty, kFontCharsetProperty,
-                       kFontKindProperty,      kFontPitchProperty,    kTabStopsProperty};
+                       kFontKindProperty,      kFontPitchProperty,    kTabStopsProperty,      kFontNameProperty};
     for (int a : ids) {
         int same = 0;
         for (int b : ids)

@@ -497,6 +497,8 @@ private:
         } else if (f.hasProperty(QTextFormat::FontFamily)) {
             family = f.stringProperty(QTextFormat::FontFamily);
         }
+        if (f.hasProperty(detail::kFontNameProperty))
+            family = f.stringProperty(detail::kFontNameProperty);
         family = detail::cleanFontName(family);
         FontDecl font{family.isEmpty() ? def_.family : family};
         const auto declared = [&](int property, int low, int high, int otherwise) {

@@ -93,7 +93,8 @@ TEST(RtfCorpus, OtherWritersRtf)
              {"Red", "Arial", 10, red, false, false, false, false},
              {"blue", "Arial", 10, blue, false, false, false, false},
              {"Centred", "Times New Roman", 14, automatic, false, false, false, false},
-             {"•", "Symbol", 14, automatic, false, false, false, false},
+             // the Symbol bullet shows in the area's family, which has it
+             {"•", testDefault().family, 14, automatic, false, false, false, false},
              {"Bullet", "Arial", 10, automatic, false, false, false, false},
          },
          {{"Plain", Qt::AlignLeft, 0, 0},

@@ -115,8 +115,10 @@ TEST(RtfOtherWriters, NoWordLostAndSavedAsRead)
          withFonts(symbolFonts, R"(\f1\'c5 \'b7 \'61\f0  end\par)"),
          {u("⊕ • α end")},
          [](const QTextDocument& d) {
+             // shown in a family that has the characters; the font's name is kept for the save
              const QTextCharFormat f = formatAt(d, u("⊕"));
-             EXPECT_EQ(family(f), "Symbol");
+             EXPECT_EQ(family(f), testDefault().family);
+             EXPECT_EQ(f.stringProperty(richedit::detail::kFontNameProperty), "Symbol");
              EXPECT_EQ(f.intProperty(kFontCharsetProperty), 2);
          },
          {"{\\f1\\froman\\fcharset2\\fprq2 Symbol;}", "\\'c5 \\'b7 a\\f2", "{\\f2\\fswiss\\fcharset0 Arial;}"},
@@ -125,7 +127,9 @@ TEST(RtfOtherWriters, NoWordLostAndSavedAsRead)
          withFonts(symbolFonts,
                    R"({\listtext\f2\'a7\tab}Item\par{\listtext\f2\'d8\tab}Two\par{\listtext\f2\'fc\tab}Three\par)"),
          {u("▪\tItem"), u("➢\tTwo"), u("✓\tThree")},
-         [](const QTextDocument& d) { EXPECT_EQ(family(formatAt(d, u("▪"))), "Wingdings"); },
+         [](const QTextDocument& d) {
+             EXPECT_EQ(formatAt(d, u("▪")).stringProperty(richedit::detail::kFontNameProperty), "Wingdings");
+         },
          {"{\\f1\\fnil\\fcharset2\\fprq2 Wingdings;}", "\\'a7\\tab\\f2", "\\'d8", "\\'fc"},
          {"\\u9642", "\\u10146", "\\u10003"}},
         {"Wingdings beyond the BMP, a byte without a character, and Word's private use form",

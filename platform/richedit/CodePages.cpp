@@ -593,6 +593,8 @@ int symbolByte(int codePage, char32_t c)
     const SymbolTable* table = symbolTable(codePage);
     if (!table)
         return -1;
+    if (c < 0x20)
+        return int(c);  // as symbolChar gives them
     if (c >= kSymbolPrivateUse + 0x20 && c <= kSymbolPrivateUse + 0xFF)
         return int(c - kSymbolPrivateUse);
     static const auto inverse = [] {

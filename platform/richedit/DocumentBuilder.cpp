@@ -362,8 +362,9 @@ void DocumentBuilder::flushRun()
     }
     flushHidden();
     if (noteMarkRun_) {
+        // the number itself, so that the marks of two notes in a row stay two runs
         QTextCharFormat f = charFormat(runStyle_);
-        f.setProperty(kFootnoteMarkProperty, true);
+        f.setProperty(kFootnoteMarkProperty, run_.view());
         insertRun(f);
     } else {
         insertRun(charFormat(runStyle_));

@@ -26,8 +26,8 @@ inline constexpr int kHiddenTextProperty = QTextFormat::UserProperty + 3;
 inline constexpr int kHiddenRunsProperty = QTextFormat::UserProperty + 4;
 // A footnote's text is kept in such a marker too, after its mark in the text, with this
 // property (a bool) set. In its runs, a run whose format has kFootnoteMarkProperty is the
-// note's own number, written back as \chftn; so is a run of the text with it, the number that
-// marks the note's place.
+// note's own number, written back as \chftn; so is a run of the text with it (there the number
+// as a string), the number that marks the note's place.
 inline constexpr int kFootnoteProperty = QTextFormat::UserProperty + 5;
 inline constexpr int kFootnoteMarkProperty = QTextFormat::UserProperty + 6;
 

@@ -336,7 +336,7 @@ private:
                 if (props.image)
                     continue;
                 writeChanges(sink, props);
-                if (f.boolProperty(detail::kFootnoteMarkProperty))
+                if (f.hasProperty(detail::kFootnoteMarkProperty))
                     sink.word("chftn");  // the number is the reader's to give
                 else
                     sink.text(frag.text(), f.boolProperty(detail::kParagraphEndsProperty));

@@ -197,6 +197,12 @@ void DocumentBuilder::endNote()
     noteRuns_.clear();
 }
 
+void DocumentBuilder::flushText()
+{
+    flushBytes();
+    flushRun();
+}
+
 void DocumentBuilder::finish()
 {
     endNote();

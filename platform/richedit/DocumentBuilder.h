@@ -57,6 +57,8 @@ public:
     // A note's number, in the text where it marks the note's place, in the note where the note shows it.
     void footnoteMark(QStringView digits);
     void finish();
+    // Puts the text gathered so far into the document in the formats of the tables as they are.
+    void flushText();
 
 private:
     void beginText();

@@ -411,7 +411,7 @@ private:
             break;
         case Word::DefaultFont:
             tables_.defaultFont = t.hasParam ? t.value : 0;
-            ++tables_.version;
+            tablesChange();
             break;
 
         case Word::FontTable:
@@ -735,6 +735,13 @@ private:
 
     // ---- font and colour tables
 
+    // Text gathered so far takes the tables it was read in: a symbol font's characters depend on them.
+    void tablesChange()
+    {
+        builder_.flushText();
+        ++tables_.version;
+    }
+
     void beginFont(int key)
     {
         if (fontOpen_)
@@ -825,7 +832,7 @@ private:
         font.pitch = fontPitch_;
         tables_.fonts.insert_or_assign(fontKey_, std::move(font));
         fontOpen_ = false;
-        ++tables_.version;
+        tablesChange();
     }
 
     void colorBytes(const char* s, qsizetype n)
@@ -840,7 +847,7 @@ private:
         tables_.colors.emplace_back(red_, green_, blue_);
         red_ = green_ = blue_ = 0;
         colorSeen_ = false;
-        ++tables_.version;
+        tablesChange();
     }
 
     // ---- document text

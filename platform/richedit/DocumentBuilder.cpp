@@ -357,10 +357,12 @@ void DocumentBuilder::flushRun()
     if (runStyle_.hidden) {
         RunStyle shown = runStyle_;
         shown.hidden = false;
-        const QTextCharFormat& f = charFormat(shown);
+        QTextCharFormat f = charFormat(shown);
         if (hiddenText_.isEmpty())
             hiddenFormat_ = f;
         const QString text = run_.view();
+        if (noteMarkRun_)
+            f.setProperty(kFootnoteMarkProperty, text);     // counted as a mark again when read back
         hiddenText_.append(text.constData(), text.size());  // a deep copy: the run's buffer is reused
         hiddenRuns_ << QVariant(int(run_.size())) << QVariant(QTextFormat(f));
         run_.clear();

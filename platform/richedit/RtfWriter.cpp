@@ -395,10 +395,14 @@ private:
         qsizetype at = 0;
         for (qsizetype i = 0; i + 1 < runs.size() && at < text.size(); i += 2) {
             const qsizetype n = std::clamp<qsizetype>(runs[i].toInt(), 0, text.size() - at);
-            RunProps props = makeProps(runs[i + 1].value<QTextFormat>().toCharFormat());
+            const QTextCharFormat f = runs[i + 1].value<QTextFormat>().toCharFormat();
+            RunProps props = makeProps(f);
             props.hidden = true;
             writeChanges(sink, props);
-            sink.text(text.mid(at, n));
+            if (f.hasProperty(detail::kFootnoteMarkProperty))
+                sink.word("chftn");
+            else
+                sink.text(text.mid(at, n));
             at += n;
         }
         if (at < text.size()) {

@@ -595,8 +595,11 @@ int symbolByte(int codePage, char32_t c)
         return -1;
     if (c < 0x20)
         return int(c);  // as symbolChar gives them
-    if (c >= kSymbolPrivateUse + 0x20 && c <= kSymbolPrivateUse + 0xFF)
-        return int(c - kSymbolPrivateUse);
+    if (c >= kSymbolPrivateUse + 0x20 && c <= kSymbolPrivateUse + 0xFF) {
+        // only where the byte stands for no other character, or it would read back as that one
+        const int b = int(c - kSymbolPrivateUse);
+        return symbolChar(codePage, static_cast<unsigned char>(b)) == c ? b : -1;
+    }
     static const auto inverse = [] {
         std::array<QHash<char32_t, int>, 2> maps;
         for (int page = 0; page < 2; ++page) {

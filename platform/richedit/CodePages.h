@@ -24,7 +24,7 @@ int symbolCodePage(QStringView fontName);
 // The character a byte of a symbol page stands for; bytes without one stay apart in the private
 // use area, at U+F000 plus the byte, where Windows puts a symbol font's bytes too.
 char32_t symbolChar(int codePage, unsigned char byte);
-// The byte for a character of a symbol page, or -1.
+// The byte that reads back as the character in a symbol page, or -1.
 int symbolByte(int codePage, char32_t c);
 
 // The character set that a font's name gives when its table entry names none: "Arial CE",

@@ -706,25 +706,11 @@ private:
             fontUnit(u);
     }
 
-    // A \u character: no control characters but the tab, no U+FFFF; a symbol font's private
-    // use characters are the characters of their bytes.
+    // A \u character: no control characters but the tab, no U+FFFF.
     void unicode(char16_t u)
     {
-        if (u == u'\t') {
+        if (u == u'\t' || (u >= 0x20 && u != 0xFFFF))
             unit(u);
-        } else if (u < 0x20 || u == 0xFFFF) {
-            return;
-        } else if (u >= 0xF020 && u <= 0xF0FF && cur_.dest == Dest::Text && detail::isSymbolCodePage(codePage())) {
-            const char32_t c = detail::symbolChar(codePage(), static_cast<unsigned char>(u - 0xF000));
-            if (QChar::requiresSurrogates(c)) {
-                unit(QChar::highSurrogate(c));
-                unit(QChar::lowSurrogate(c));
-            } else {
-                unit(char16_t(c));
-            }
-        } else {
-            unit(u);
-        }
     }
 
     void paragraph()

@@ -9,6 +9,30 @@
 namespace richedit::detail {
 
 inline constexpr int kUtf8CodePage = 65001;
+// Symbol fonts whose bytes stand for known characters: Symbol (Windows' own number for symbol
+// fonts) and Wingdings (a number of ours).
+inline constexpr int kSymbolCodePage = 42;
+inline constexpr int kWingdingsCodePage = 43;
+
+inline bool isSymbolCodePage(int codePage)
+{
+    return codePage == kSymbolCodePage || codePage == kWingdingsCodePage;
+}
+
+// The page of a symbol font (\fcharset2) by its name; 0 for a font we know no characters of.
+int symbolCodePage(QStringView fontName);
+// The character a byte of a symbol page stands for; bytes without one stay apart in the private
+// use area, at U+F000 plus the byte, where Windows puts a symbol font's bytes too.
+char32_t symbolChar(int codePage, unsigned char byte);
+// The byte that reads back as the character in a symbol page, or -1.
+int symbolByte(int codePage, char32_t c);
+
+// The character set that a font's name gives when its table entry names none: "Arial CE",
+// "Arial Cyr", "Arial Greek", "Arial Tur", "Arial Baltic". -1 for other names.
+int charsetOfFontName(QStringView name);
+
+// In a double-byte page, a lead byte takes the next byte as its trail, whatever it is.
+bool isLeadByte(int codePage, unsigned char b);
 
 // The code page that a font's \fcharsetN selects, or 0 where the document's page applies.
 int codePageOfCharset(int charset);

@@ -165,7 +165,7 @@ void DocumentBuilder::beginNote()
     note_ = true;
 }
 
-void DocumentBuilder::noteMark(QStringView digits)
+void DocumentBuilder::footnoteMark(QStringView digits)
 {
     settleSurrogate();
     beginText();
@@ -195,6 +195,12 @@ void DocumentBuilder::endNote()
     cursor_.insertText(QString(QChar::ObjectReplacementCharacter), f);
     noteText_.clear();
     noteRuns_.clear();
+}
+
+void DocumentBuilder::flushText()
+{
+    flushBytes();
+    flushRun();
 }
 
 void DocumentBuilder::finish()
@@ -351,17 +357,26 @@ void DocumentBuilder::flushRun()
     if (runStyle_.hidden) {
         RunStyle shown = runStyle_;
         shown.hidden = false;
-        const QTextCharFormat& f = charFormat(shown);
+        QTextCharFormat f = charFormat(shown);
         if (hiddenText_.isEmpty())
             hiddenFormat_ = f;
         const QString text = run_.view();
+        if (noteMarkRun_)
+            f.setProperty(kFootnoteMarkProperty, text);     // counted as a mark again when read back
         hiddenText_.append(text.constData(), text.size());  // a deep copy: the run's buffer is reused
         hiddenRuns_ << QVariant(int(run_.size())) << QVariant(QTextFormat(f));
         run_.clear();
         return;
     }
     flushHidden();
-    insertRun(charFormat(runStyle_));
+    if (noteMarkRun_) {
+        // the number itself, so that the marks of two notes in a row stay two runs
+        QTextCharFormat f = charFormat(runStyle_);
+        f.setProperty(kFootnoteMarkProperty, run_.view());
+        insertRun(f);
+    } else {
+        insertRun(charFormat(runStyle_));
+    }
     run_.clear();
 }
 
@@ -490,6 +505,16 @@ const QTextCharFormat& DocumentBuilder::charFormat(const RunStyle& p)
         else if (p.shade != 0)
             style.background = color(p.shade);
         style.caps = p.caps;
+        style.smallCaps = p.smallCaps;
+        if (font != tables_.fonts.end()) {
+            style.charset = font->second.charset;
+            style.fontKind = font->second.kind;
+            style.pitch = font->second.pitch;
+            if (isSymbolCodePage(font->second.codePage)) {
+                style.fontName = style.family;
+                style.family = def_.family;
+            }
+        }
         QTextCharFormat format = toCharFormat(style);
         if (group_)
             format.setProperty(kParagraphEndsProperty, true);
@@ -497,6 +522,54 @@ const QTextCharFormat& DocumentBuilder::charFormat(const RunStyle& p)
     }
     return it->second;
 }
+
+namespace {
+
+void setSpacing(QTextBlockFormat& f, const ParaProps& p)
+{
+    if (p.before != 0)
+        f.setTopMargin(twipsToPixels(p.before));
+    if (p.after != 0)
+        f.setBottomMargin(twipsToPixels(p.after));
+    if (p.line > 0 && p.lineMultiple)
+        f.setLineHeight(p.line * 100.0 / 240, QTextBlockFormat::ProportionalHeight);
+    else if (p.line > 0)
+        f.setLineHeight(twipsToPixels(p.line), QTextBlockFormat::MinimumHeight);
+    else if (p.line < 0)
+        f.setLineHeight(twipsToPixels(-p.line), QTextBlockFormat::FixedHeight);
+}
+
+void setTabs(QTextBlockFormat& f, const QList<TabStop>& tabs)
+{
+    if (tabs.isEmpty())
+        return;
+    QList<QTextOption::Tab> shown;
+    QList<int> kept;
+    for (const TabStop& t : tabs) {
+        kept << packTab(t);
+        const qreal at = twipsToPixels(t.position);
+        switch (t.kind) {
+        case TabKind::Left:
+            shown << QTextOption::Tab(at, QTextOption::LeftTab);
+            break;
+        case TabKind::Center:
+            shown << QTextOption::Tab(at, QTextOption::CenterTab);
+            break;
+        case TabKind::Right:
+            shown << QTextOption::Tab(at, QTextOption::RightTab);
+            break;
+        case TabKind::Decimal:
+            shown << QTextOption::Tab(at, QTextOption::DelimiterTab, QLatin1Char('.'));
+            break;
+        case TabKind::Bar:
+            break;  // a line, not a stop
+        }
+    }
+    f.setTabPositions(shown);
+    f.setProperty(kTabStopsProperty, QVariant::fromValue(kept));
+}
+
+}  // namespace
 
 // Kept, so that the document hashes each format once.
 const QTextBlockFormat& DocumentBuilder::blockFormat(const ParaProps& p)
@@ -507,6 +580,8 @@ const QTextBlockFormat& DocumentBuilder::blockFormat(const ParaProps& p)
         blockFormat_.setLeftMargin(twipsToPixels(p.left));
         blockFormat_.setRightMargin(twipsToPixels(p.right));
         blockFormat_.setTextIndent(twipsToPixels(p.first));
+        setSpacing(blockFormat_, p);
+        setTabs(blockFormat_, p.tabs);
         blockFormatProps_ = p;
         blockFormatValid_ = true;
     }

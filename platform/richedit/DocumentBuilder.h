@@ -54,9 +54,11 @@ public:
     void beginNote();
     void endNote();
     bool inNote() const { return note_; }
-    // The note's number where the note shows it.
-    void noteMark(QStringView digits);
+    // A note's number, in the text where it marks the note's place, in the note where the note shows it.
+    void footnoteMark(QStringView digits);
     void finish();
+    // Puts the text gathered so far into the document in the formats of the tables as they are.
+    void flushText();
 
 private:
     void beginText();

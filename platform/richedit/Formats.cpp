@@ -95,6 +95,16 @@ QTextCharFormat toCharFormat(const CharStyle& style)
         f.setBackground(style.background);
     if (style.caps)
         f.setFontCapitalization(QFont::AllUppercase);
+    else if (style.smallCaps)
+        f.setFontCapitalization(QFont::SmallCaps);
+    if (style.charset >= 0)
+        f.setProperty(kFontCharsetProperty, style.charset);
+    if (style.fontKind >= 0)
+        f.setProperty(kFontKindProperty, style.fontKind);
+    if (style.pitch >= 0)
+        f.setProperty(kFontPitchProperty, style.pitch);
+    if (!style.fontName.isEmpty())
+        f.setProperty(kFontNameProperty, style.fontName);
     if (style.position == Position::Super)
         f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (style.position == Position::Sub)
@@ -105,6 +115,16 @@ QTextCharFormat toCharFormat(const CharStyle& style)
         f.setBaselineOffset(50.0 * style.raise / std::max(style.pointSize, 0.5));
     }
     return f;
+}
+
+TabStop unpackTab(int packed)
+{
+    TabStop t;
+    t.position = packed >> 8;  // arithmetic: positions may be negative
+    const int kind = (packed >> 4) & 15, leader = packed & 15;
+    t.kind = kind <= int(TabKind::Bar) ? TabKind(kind) : TabKind::Left;
+    t.leader = leader <= int(TabLeader::Equal) ? TabLeader(leader) : TabLeader::None;
+    return t;
 }
 
 QString cleanFontName(QString name)

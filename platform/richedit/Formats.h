@@ -26,9 +26,28 @@ inline constexpr int kHiddenTextProperty = QTextFormat::UserProperty + 3;
 inline constexpr int kHiddenRunsProperty = QTextFormat::UserProperty + 4;
 // A footnote's text is kept in such a marker too, after its mark in the text, with this
 // property (a bool) set. In its runs, a run whose format has kFootnoteMarkProperty is the
-// note's own number, written back as \chftn.
+// note's own number, written back as \chftn; so is a run of the text with it (there the number
+// as a string), the number that marks the note's place.
 inline constexpr int kFootnoteProperty = QTextFormat::UserProperty + 5;
 inline constexpr int kFootnoteMarkProperty = QTextFormat::UserProperty + 6;
+
+// The font table entry of a run's font as the file declared it (ints): \fcharset, the font kind
+// (a FontKind) and \fprq. A save declares the font so again.
+inline constexpr int kFontCharsetProperty = QTextFormat::UserProperty + 8;
+inline constexpr int kFontKindProperty = QTextFormat::UserProperty + 9;
+inline constexpr int kFontPitchProperty = QTextFormat::UserProperty + 10;
+// The name of a symbol font whose characters show in another family (a string): the symbol fonts
+// of this system take bytes, not the characters they stand for.
+inline constexpr int kFontNameProperty = QTextFormat::UserProperty + 12;
+// A block's RTF tab stops (a QList<int> of packTab values), bar tabs and leaders included,
+// which Qt's tab positions cannot hold.
+inline constexpr int kTabStopsProperty = QTextFormat::UserProperty + 11;
+
+inline int packTab(const TabStop& t)
+{
+    return t.position * 256 + int(t.kind) * 16 + int(t.leader);
+}
+TabStop unpackTab(int packed);
 
 struct CharStyle {
     QString family;
@@ -39,7 +58,9 @@ struct CharStyle {
     Position position = Position::Normal;
     int raise = 0;  // half-points
     QColor background;
-    bool caps = false;
+    bool caps = false, smallCaps = false;
+    int charset = -1, fontKind = -1, pitch = -1;  // -1: not declared
+    QString fontName;                             // kFontNameProperty; empty: the family's
 };
 
 // An invalid colour leaves the foreground unset: the widget's own text colour.
@@ -64,12 +85,14 @@ inline constexpr int kParagraphEndsProperty = QTextFormat::UserProperty + 7;
 // A paragraph too long to lay out at once is held as several blocks (see text::PieceLength); the
 // block separator before each block after its first is in a format with this property (a bool),
 // and is no paragraph end: the text, the lines shown and the saved file run on through it.
-inline constexpr int kJoinProperty = QTextFormat::UserProperty + 8;
+inline constexpr int kJoinProperty = QTextFormat::UserProperty + 13;
 
 // Each of our format properties needs an id of its own: two that share one read each other's values.
 static_assert([] {
     const int ids[] = {kUnderlineKindProperty, kRaiseProperty,        kHiddenTextProperty,    kHiddenRunsProperty,
-                       kFootnoteProperty,      kFootnoteMarkProperty, kParagraphEndsProperty, kJoinProperty};
+                       kFootnoteProperty,      kFootnoteMarkProperty, kParagraphEndsProperty, kFontCharsetProperty,
+                       kFontKindProperty,      kFontPitchProperty,    kTabStopsProperty,      kFontNameProperty,
+                       kJoinProperty};
     for (int a : ids) {
         int same = 0;
         for (int b : ids)

@@ -3,6 +3,7 @@
 // builder.
 #include <QColor>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -50,7 +51,7 @@ struct RunStyle {
     int raise = 0;                 // half-points up (\up) or, negative, down (\dn)
     Underline underline = Underline::None;
     Position position = Position::Normal;
-    bool bold = false, italic = false, strike = false, caps = false, hidden = false;
+    bool bold = false, italic = false, strike = false, caps = false, smallCaps = false, hidden = false;
     bool operator==(const RunStyle&) const = default;
 };
 
@@ -58,7 +59,7 @@ struct RunStyleHash {
     std::size_t operator()(const RunStyle& p) const
     {
         const int flags = int(p.bold) | int(p.italic) << 1 | int(p.strike) << 2 | int(p.caps) << 3 |
-            int(p.hidden) << 4 | int(p.underline) << 5 | int(p.position) << 10;
+            int(p.hidden) << 4 | int(p.underline) << 5 | int(p.position) << 10 | int(p.smallCaps) << 12;
         return qHashMulti(0, p.font, p.halfPoints, p.color, p.highlight, p.shade, p.raise, flags);
     }
 };
@@ -99,16 +100,37 @@ struct CharProps {
     bool operator==(const CharProps&) const = default;
 };
 
+// A tab stop as RTF gives it: \tqr, \tqc, \tqdec or a bar (\tb), and its leader (\tldot, ...).
+enum class TabKind : unsigned char { Left, Center, Right, Decimal, Bar };
+enum class TabLeader : unsigned char { None, Dot, MiddleDot, Hyphen, Underline, Thick, Equal };
+
+struct TabStop {
+    int position = 0;  // twips
+    TabKind kind = TabKind::Left;
+    TabLeader leader = TabLeader::None;
+    bool operator==(const TabStop&) const = default;
+};
+
 struct ParaProps {
     Qt::Alignment align = Qt::AlignLeft;
     int left = 0, right = 0, first = 0;  // twips
+    int before = 0, after = 0;           // \sb, \sa in twips
+    int line = 0;                        // \sl: at least N twips, exactly -N, or N/240 lines with \slmult1
+    bool lineMultiple = false;
+    QList<TabStop> tabs;  // shared between the copies each group keeps
     bool operator==(const ParaProps&) const = default;
 };
+
+// The font kinds of the font table (\fnil, \froman, ...), in the order of RtfWriter's words.
+enum class FontKind : unsigned char { Nil, Roman, Swiss, Modern, Script, Decor, Tech, Bidi };
 
 struct FontEntry {
     QString name;
     int codePage = 0;   // 0: the document's
     bool ansi = false;  // declared \fcharset0, which Mac writers give their Roman fonts too
+    int charset = -1;   // as declared, or as the name gives it; -1: none
+    int kind = -1;      // a FontKind; -1: none
+    int pitch = -1;     // \fprq; -1: none
 };
 
 // The font and colour tables as read so far; `version` moves with every change.

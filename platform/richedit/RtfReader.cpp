@@ -31,6 +31,8 @@ using detail::WordInfo;
 constexpr std::size_t kMaxDepth = 1024;
 constexpr std::size_t kMaxWordLetters = 32;
 constexpr int kMaxParamDigits = 10;
+// Word's own limit for a paragraph.
+constexpr qsizetype kMaxTabStops = 64;
 
 // Upr: the ANSI half of a \upr pair, dropped in favour of its \ud half.
 enum class Dest : std::uint8_t { Text, Drop, FontTable, ColorTable, Skip, Upr };
@@ -39,6 +41,7 @@ struct State {
     CharProps chr;
     ParaProps para;
     int uc = 1;
+    detail::TabStop tab;  // the kind and leader that the next \tx or \tb takes
     Dest dest = Dest::Text;
     Dest outer = Dest::Text;  // where the \ud half of a \upr pair goes
     bool note = false;        // inside a footnote group; \plain and \pard leave it be
@@ -181,13 +184,31 @@ private:
         }
         if (star_) {
             star_ = false;
-            if (!info || (info->word != Word::UnicodeAlternative && info->word != Word::Footnote)) {
+            // \* marks a destination that a reader may skip; before a word we know as no
+            // destination (\cs in a field's result) it changes nothing.
+            if (!info || (isDestination(info->word) && info->word != Word::UnicodeAlternative)) {
                 enterSkip();
                 return;
             }
         }
         if (info)
             dispatch(*info, t);
+    }
+
+    static bool isDestination(Word w)
+    {
+        switch (w) {
+        case Word::FontTable:
+        case Word::ColorTable:
+        case Word::SkippedDestination:
+        case Word::Object:
+        case Word::Result:
+        case Word::UnicodePair:
+        case Word::UnicodeAlternative:
+            return true;
+        default:
+            return false;
+        }
     }
 
     void controlSymbol()
@@ -214,7 +235,9 @@ private:
         star_ = false;
         switch (c) {
         case '\'':
-            if (byte >= 0) {
+            if (byte == '\r' || byte == '\n') {
+                paragraph();  // as other readers take an escaped line end
+            } else if (byte >= 0) {
                 const char b = char(byte);
                 textBytes(&b, 1);
             }
@@ -247,8 +270,19 @@ private:
     void textSpan()
     {
         const char* s = p_;
-        while (p_ < end_ && !kSpecial[static_cast<unsigned char>(*p_)])
+        int page = 0;  // looked up at the first byte that may lead a pair
+        while (p_ < end_) {
+            const auto c = static_cast<unsigned char>(*p_);
+            if (kSpecial[c])
+                break;
             ++p_;
+            if (c >= 0x81 && p_ < end_) {
+                if (page == 0)
+                    page = textCodePage();
+                if (detail::isLeadByte(page, c))
+                    ++p_;  // the trail byte, even a brace or a backslash
+            }
+        }
         star_ = false;
         qsizetype n = p_ - s;
         if (skip_ > 0) {
@@ -377,7 +411,7 @@ private:
             break;
         case Word::DefaultFont:
             tables_.defaultFont = t.hasParam ? t.value : 0;
-            ++tables_.version;
+            tablesChange();
             break;
 
         case Word::FontTable:
@@ -439,6 +473,14 @@ private:
             if (cur_.dest == Dest::FontTable && fontOpen_ && t.value > 0)
                 fontCodePage_ = t.value;
             break;
+        case Word::FontKind:
+            if (cur_.dest == Dest::FontTable && fontOpen_)
+                fontKind_ = info.value;
+            break;
+        case Word::FontPitch:
+            if (cur_.dest == Dest::FontTable && fontOpen_)
+                fontPitch_ = std::clamp(t.value, 0, 2);
+            break;
         case Word::Red:
         case Word::Green:
         case Word::Blue:
@@ -481,6 +523,9 @@ private:
             break;
         case Word::Caps:
             chr.run.caps = toggle(t);
+            break;
+        case Word::SmallCaps:
+            chr.run.smallCaps = toggle(t);
             break;
         case Word::Hidden:
             chr.run.hidden = toggle(t);
@@ -532,6 +577,7 @@ private:
 
         case Word::ParagraphDefault:
             para = ParaProps{};
+            cur_.tab = {};
             break;
         case Word::AlignLeft:
             para.align = Qt::AlignLeft;
@@ -554,6 +600,35 @@ private:
         case Word::FirstIndent:
             para.first = twips(t);
             break;
+        case Word::SpaceBefore:
+            para.before = std::max(0, twips(t));
+            break;
+        case Word::SpaceAfter:
+            para.after = std::max(0, twips(t));
+            break;
+        case Word::LineSpacing:
+            para.line = twips(t);
+            break;
+        case Word::LineMultiple:
+            para.lineMultiple = toggle(t);
+            break;
+        case Word::TabKind:
+            cur_.tab.kind = detail::TabKind(info.value);
+            break;
+        case Word::TabLeader:
+            cur_.tab.leader = detail::TabLeader(info.value);
+            break;
+        case Word::TabPosition:
+        case Word::BarTab:
+            if (info.word == Word::BarTab)
+                cur_.tab.kind = detail::TabKind::Bar;
+            cur_.tab.position = twips(t);
+            if (para.tabs.size() < kMaxTabStops)
+                para.tabs.append(cur_.tab);
+            cur_.tab = {};
+            break;
+        case Word::Style:
+            break;
 
         case Word::ParagraphEnd:
             paragraph();
@@ -564,7 +639,7 @@ private:
         case Word::Unicode:
             if (t.hasParam) {
                 const std::int64_t v = t.value < 0 ? std::int64_t(t.value) + 65536 : t.value;
-                unit(v >= 0 && v <= 0xFFFF ? char16_t(v) : kReplacement);
+                unicode(v >= 0 && v <= 0xFFFF ? char16_t(v) : kReplacement);
                 skip_ = cur_.uc;
             }
             break;
@@ -578,10 +653,9 @@ private:
             if (cur_.dest != Dest::Text)
                 break;
             if (cur_.note) {
-                builder_.noteMark(QString::number(footnotes_));
+                builder_.footnoteMark(QString::number(footnotes_));
             } else {
-                for (const char c : std::to_string(++footnotes_))
-                    unit(char16_t(c));
+                builder_.footnoteMark(QString::number(++footnotes_));
                 markUnused_ = true;
             }
             break;
@@ -632,6 +706,13 @@ private:
             fontUnit(u);
     }
 
+    // A \u character: no control characters but the tab, no U+FFFF.
+    void unicode(char16_t u)
+    {
+        if (u == u'\t' || (u >= 0x20 && u != 0xFFFF))
+            unit(u);
+    }
+
     void paragraph()
     {
         if (cur_.dest == Dest::Text)
@@ -639,6 +720,13 @@ private:
     }
 
     // ---- font and colour tables
+
+    // Text gathered so far takes the tables it was read in: a symbol font's characters depend on them.
+    void tablesChange()
+    {
+        builder_.flushText();
+        ++tables_.version;
+    }
 
     void beginFont(int key)
     {
@@ -649,6 +737,8 @@ private:
         fontKey_ = key;
         fontCharset_ = -1;
         fontCodePage_ = 0;
+        fontKind_ = -1;
+        fontPitch_ = -1;
         fontName_.clear();
         fontNameBytes_.clear();
         fontHigh_ = 0;
@@ -714,12 +804,21 @@ private:
     {
         flushFontBytes();
         settleFontSurrogate();
-        detail::FontEntry font{detail::cleanFontName(fontName_),
-                               fontCodePage_ > 0 ? fontCodePage_ : detail::codePageOfCharset(fontCharset_),
-                               fontCodePage_ <= 0 && fontCharset_ == 0};
+        detail::FontEntry font;
+        font.name = detail::cleanFontName(fontName_);
+        font.charset = fontCharset_;
+        // Older writers leave the character set to the name; Mac fonts of such names follow the document.
+        if (font.charset < 0 && fontCodePage_ <= 0 && !detail::isMacCodePage(docCodePage_))
+            font.charset = detail::symbolCodePage(font.name) ? 2 : detail::charsetOfFontName(font.name);
+        font.codePage = fontCodePage_ > 0 ? fontCodePage_ : detail::codePageOfCharset(font.charset);
+        if (fontCodePage_ <= 0 && font.charset == 2)
+            font.codePage = detail::symbolCodePage(font.name) ? detail::symbolCodePage(font.name) : font.codePage;
+        font.ansi = fontCodePage_ <= 0 && fontCharset_ == 0;
+        font.kind = fontKind_;
+        font.pitch = fontPitch_;
         tables_.fonts.insert_or_assign(fontKey_, std::move(font));
         fontOpen_ = false;
-        ++tables_.version;
+        tablesChange();
     }
 
     void colorBytes(const char* s, qsizetype n)
@@ -734,10 +833,18 @@ private:
         tables_.colors.emplace_back(red_, green_, blue_);
         red_ = green_ = blue_ = 0;
         colorSeen_ = false;
-        ++tables_.version;
+        tablesChange();
     }
 
     // ---- document text
+
+    // The page of the bytes of the current destination.
+    int textCodePage()
+    {
+        if (cur_.dest == Dest::FontTable)
+            return fontOpen_ ? fontNameCodePage() : docCodePage_;
+        return codePage();
+    }
 
     int codePage()
     {
@@ -784,7 +891,7 @@ private:
 
     bool fontOpen_ = false;
     std::size_t fontDepth_ = 0;
-    int fontKey_ = 0, fontCharset_ = -1, fontCodePage_ = 0;
+    int fontKey_ = 0, fontCharset_ = -1, fontCodePage_ = 0, fontKind_ = -1, fontPitch_ = -1;
     QString fontName_;
     std::string fontNameBytes_;
     char16_t fontHigh_ = 0;

@@ -16,7 +16,8 @@ struct Entry {
 
 constexpr std::size_t kSlots = 512;  // a power of two, well over twice the words
 
-constexpr char16_t u16(Underline kind)
+template <typename Kind>
+constexpr char16_t u16(Kind kind)
 {
     return char16_t(kind);
 }
@@ -75,10 +76,23 @@ const WordInfo* lookupWord(std::string_view name)
         {"xe", {W::SkippedDestination}},
         {"tc", {W::SkippedDestination}},
         {"tcn", {W::SkippedDestination}},
+        // Shape properties, starred or not.
+        {"sp", {W::SkippedDestination}},
+        {"sn", {W::SkippedDestination}},
+        {"sv", {W::SkippedDestination}},
 
         {"f", {W::Font}},
         {"fcharset", {W::FontCharset}},
         {"cpg", {W::FontCodePage}},
+        {"fnil", {W::FontKind, u16(FontKind::Nil)}},
+        {"froman", {W::FontKind, u16(FontKind::Roman)}},
+        {"fswiss", {W::FontKind, u16(FontKind::Swiss)}},
+        {"fmodern", {W::FontKind, u16(FontKind::Modern)}},
+        {"fscript", {W::FontKind, u16(FontKind::Script)}},
+        {"fdecor", {W::FontKind, u16(FontKind::Decor)}},
+        {"ftech", {W::FontKind, u16(FontKind::Tech)}},
+        {"fbidi", {W::FontKind, u16(FontKind::Bidi)}},
+        {"fprq", {W::FontPitch}},
         {"red", {W::Red}},
         {"green", {W::Green}},
         {"blue", {W::Blue}},
@@ -112,6 +126,7 @@ const WordInfo* lookupWord(std::string_view name)
         {"cb", {W::Shade}},
         {"chcbpat", {W::Shade}},
         {"caps", {W::Caps}},
+        {"scaps", {W::SmallCaps}},
         {"v", {W::Hidden}},
         {"super", {W::Super}},
         {"sub", {W::Sub}},
@@ -138,6 +153,25 @@ const WordInfo* lookupWord(std::string_view name)
         {"ri", {W::RightIndent}},
         {"rin", {W::RightIndent}},
         {"fi", {W::FirstIndent}},
+        {"sb", {W::SpaceBefore}},
+        {"sa", {W::SpaceAfter}},
+        {"sl", {W::LineSpacing}},
+        {"slmult", {W::LineMultiple}},
+        {"tqr", {W::TabKind, u16(TabKind::Right)}},
+        {"tqc", {W::TabKind, u16(TabKind::Center)}},
+        {"tqdec", {W::TabKind, u16(TabKind::Decimal)}},
+        {"tldot", {W::TabLeader, u16(TabLeader::Dot)}},
+        {"tlmdot", {W::TabLeader, u16(TabLeader::MiddleDot)}},
+        {"tlhyph", {W::TabLeader, u16(TabLeader::Hyphen)}},
+        {"tlul", {W::TabLeader, u16(TabLeader::Underline)}},
+        {"tlth", {W::TabLeader, u16(TabLeader::Thick)}},
+        {"tleq", {W::TabLeader, u16(TabLeader::Equal)}},
+        {"tx", {W::TabPosition}},
+        {"tb", {W::BarTab}},
+        {"s", {W::Style}},
+        {"cs", {W::Style}},
+        {"ds", {W::Style}},
+        {"ts", {W::Style}},
 
         // Tables flatten: a cell ends in a tab, a row ends the paragraph.
         {"par", {W::ParagraphEnd}},

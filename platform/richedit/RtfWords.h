@@ -26,6 +26,8 @@ enum class Word : unsigned char {
     Font,
     FontCharset,
     FontCodePage,
+    FontKind,
+    FontPitch,
     Red,
     Green,
     Blue,
@@ -41,6 +43,7 @@ enum class Word : unsigned char {
     Highlight,
     Shade,
     Caps,
+    SmallCaps,
     Hidden,
     Super,
     Sub,
@@ -66,6 +69,16 @@ enum class Word : unsigned char {
     LeftIndent,
     RightIndent,
     FirstIndent,
+    SpaceBefore,
+    SpaceAfter,
+    LineSpacing,
+    LineMultiple,
+    TabKind,
+    TabLeader,
+    TabPosition,
+    BarTab,
+    // styles: no effect of their own, but not destinations either
+    Style,
     // content
     ParagraphEnd,
     Character,
@@ -77,7 +90,8 @@ enum class Word : unsigned char {
 
 struct WordInfo {
     Word word;
-    // For Word::Character: what the word stands for; for Word::Underline: the Underline kind.
+    // For Word::Character: what the word stands for; for Word::Underline, Word::FontKind,
+    // Word::TabKind and Word::TabLeader: the kind or leader.
     char16_t value = 0;
 };
 

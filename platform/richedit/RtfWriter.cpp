@@ -1,3 +1,4 @@
+#include "richedit/CodePages.h"
 #include "richedit/Formats.h"
 #include "richedit/Pieces.h"
 #include "richedit/Rtf.h"
@@ -29,7 +30,7 @@ struct RunProps {
     int raise = 0;
     Underline underline = Underline::None;
     Position position = Position::Normal;
-    bool bold = false, italic = false, strike = false, caps = false, hidden = false;
+    bool bold = false, italic = false, strike = false, caps = false, smallCaps = false, hidden = false;
 };
 
 constexpr std::string_view kUnderlineWords[] = {
@@ -38,11 +39,35 @@ constexpr std::string_view kUnderlineWords[] = {
 };
 static_assert(std::size(kUnderlineWords) == std::size_t(Underline::DoubleWave) + 1);
 
+constexpr std::string_view kFontKindWords[] = {"fnil",    "froman", "fswiss", "fmodern",
+                                               "fscript", "fdecor", "ftech",  "fbidi"};
+static_assert(std::size(kFontKindWords) == std::size_t(detail::FontKind::Bidi) + 1);
+
 struct ParaProps {
     int align = 0;  // 0 left, 1 centre, 2 right, 3 justified
     int left = 0, right = 0, first = 0;
+    int before = 0, after = 0, line = 0;  // twips, \sl as RTF gives it
+    bool lineMultiple = false;
+    QList<int> tabs;  // detail::packTab values
     bool operator==(const ParaProps&) const = default;
 };
+
+QList<int> tabsOf(const QTextBlockFormat& f)
+{
+    if (f.hasProperty(detail::kTabStopsProperty))
+        return f.property(detail::kTabStopsProperty).value<QList<int>>();
+    QList<int> tabs;
+    for (const QTextOption::Tab& t : f.tabPositions()) {
+        detail::TabStop stop;
+        stop.position = detail::pixelsToTwips(t.position);
+        stop.kind = t.type == QTextOption::RightTab ? detail::TabKind::Right
+            : t.type == QTextOption::CenterTab      ? detail::TabKind::Center
+            : t.type == QTextOption::DelimiterTab   ? detail::TabKind::Decimal
+                                                    : detail::TabKind::Left;
+        tabs << detail::packTab(stop);
+    }
+    return tabs;
+}
 
 ParaProps paraOf(const QTextBlockFormat& f)
 {
@@ -55,6 +80,24 @@ ParaProps paraOf(const QTextBlockFormat& f)
     p.left = detail::pixelsToTwips(f.leftMargin());
     p.right = detail::pixelsToTwips(f.rightMargin());
     p.first = detail::pixelsToTwips(f.textIndent());
+    p.before = std::max(0, detail::pixelsToTwips(f.topMargin()));
+    p.after = std::max(0, detail::pixelsToTwips(f.bottomMargin()));
+    const qreal height = f.lineHeight();
+    switch (f.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight:
+        p.line = std::isnan(height) ? 0 : qRound(std::clamp<qreal>(height * 2.4, 0, detail::kMaxTwips));
+        p.lineMultiple = p.line > 0;
+        break;
+    case QTextBlockFormat::MinimumHeight:
+        p.line = std::max(0, detail::pixelsToTwips(height));
+        break;
+    case QTextBlockFormat::FixedHeight:
+        p.line = -std::max(0, detail::pixelsToTwips(height));
+        break;
+    default:
+        break;
+    }
+    p.tabs = tabsOf(f);
     return p;
 }
 
@@ -85,14 +128,63 @@ public:
     }
     void lineBreak() { break_ = true; }
 
+    // How text is written from here on: 1252 as bytes of that page, a symbol page as the bytes of
+    // its font, 0 as ASCII with everything else as \u (for fonts of other character sets).
+    void setPage(int page) { page_ = page; }
+
     void character(char16_t c)
     {
-        if (c == u'\\' || c == u'{' || c == u'}') {
+        if (detail::isSymbolCodePage(page_)) {
+            if (const int b = detail::symbolByte(page_, c); b >= 0)
+                byte(b);
+            else
+                unicode(c);
+        } else if (c < 0x80 || (page_ == 1252 && text::Cp1252Byte(c) >= 0)) {
+            byte(c < 0x80 ? int(c) : text::Cp1252Byte(c));
+        } else {
+            unicode(c);
+        }
+    }
+
+    // `paragraphEnds`: U+2028 ends a paragraph, as in a grouped plain text.
+    void text(const QString& s, bool paragraphEnds = false)
+    {
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            const char16_t c = s[i].unicode();
+            if (c == u'\t') {
+                word("tab");
+            } else if (c == QChar::LineSeparator) {
+                word(paragraphEnds ? "par" : "line");
+            } else if (c == QChar::ParagraphSeparator) {
+                word("par");
+            } else if (QChar::isHighSurrogate(c) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode()) &&
+                       detail::isSymbolCodePage(page_) &&
+                       detail::symbolByte(page_, QChar::surrogateToUcs4(c, s[i + 1].unicode())) >= 0) {
+                byte(detail::symbolByte(page_, QChar::surrogateToUcs4(c, s[i + 1].unicode())));
+                ++i;
+            } else if (c != 0) {
+                character(c);
+            }
+        }
+    }
+
+private:
+    void unicode(char16_t c)
+    {
+        word("u", int(static_cast<short>(c)));
+        out_ += '?';
+        delimit_ = false;
+    }
+
+    void byte(int b)
+    {
+        const char c = char(b);
+        if (c == '\\' || c == '{' || c == '}') {
             beforeControl();
             out_ += '\\';
             out_ += char(c);
             delimit_ = false;
-        } else if (c >= 0x20 && c < 0x7F) {
+        } else if (b >= 0x20 && b < 0x7F) {
             if (delimit_) {
                 out_ += ' ';
                 delimit_ = false;
@@ -101,37 +193,16 @@ public:
                 out_ += "\r\n";
                 break_ = false;
             }
-            out_ += char(c);
-        } else if (const int b = text::Cp1252Byte(c); b >= 0) {
+            out_ += c;
+        } else {
             beforeControl();
             static constexpr char hex[] = "0123456789abcdef";
-            const char escape[4] = {'\\', '\'', hex[b >> 4], hex[b & 15]};
+            const char escape[4] = {'\\', '\'', hex[(b >> 4) & 15], hex[b & 15]};
             out_.append(escape, 4);
             delimit_ = false;
-        } else {
-            word("u", int(static_cast<short>(c)));
-            out_ += '?';
-            delimit_ = false;
         }
     }
 
-    // `paragraphEnds`: U+2028 ends a paragraph, as in a grouped plain text.
-    void text(const QString& s, bool paragraphEnds = false)
-    {
-        for (const QChar ch : s) {
-            const char16_t c = ch.unicode();
-            if (c == u'\t')
-                word("tab");
-            else if (c == QChar::LineSeparator)
-                word(paragraphEnds ? "par" : "line");
-            else if (c == QChar::ParagraphSeparator)
-                word("par");
-            else if (c != 0)
-                character(c);
-        }
-    }
-
-private:
     void beforeControl()
     {
         if (break_) {
@@ -144,14 +215,41 @@ private:
     QByteArray& out_;
     bool delimit_ = false;
     bool break_ = false;
+    int page_ = 1252;
 };
+
+// A font table entry: the name with the character set, kind and pitch that the file gave it.
+struct FontDecl {
+    QString name;
+    int charset = 0;
+    int kind = 0;    // a detail::FontKind
+    int pitch = -1;  // -1: none
+    bool operator==(const FontDecl&) const = default;
+};
+
+size_t qHash(const FontDecl& f, size_t seed = 0)
+{
+    return qHashMulti(seed, f.name, f.charset, f.kind, f.pitch);
+}
+
+// How a font's text is written (see RtfSink::setPage).
+int pageOf(const FontDecl& f)
+{
+    if (f.charset == 0)
+        return 1252;
+    if (f.charset == 2) {
+        const int symbols = detail::symbolCodePage(f.name);
+        return symbols ? symbols : 1252;  // bytes of fonts we know no characters of were read as 1252
+    }
+    return 0;
+}
 
 class Writer {
 public:
     Writer(const QTextDocument& doc, const DefaultFormat& def) : doc_(doc), def_(def)
     {
-        families_.push_back(def.family);
-        fontIndex_.insert(def.family, 0);
+        fonts_.push_back(FontDecl{def.family});
+        fontIndex_.insert(fonts_.back(), 0);
     }
 
     QByteArray run()
@@ -172,12 +270,18 @@ public:
         sink.word("deflang", 1033);
         sink.raw("{");
         sink.word("fonttbl");
-        for (qsizetype i = 0; i < qsizetype(families_.size()); ++i) {
+        for (qsizetype i = 0; i < qsizetype(fonts_.size()); ++i) {
+            const FontDecl& font = fonts_[std::size_t(i)];
             sink.raw("{");
             sink.word("f", int(i));
-            sink.word("fnil");
-            sink.word("fcharset", 0);
-            sink.text(detail::cleanFontName(families_[std::size_t(i)]));
+            sink.word(kFontKindWords[std::size_t(font.kind)]);
+            sink.word("fcharset", font.charset);
+            if (font.pitch >= 0)
+                sink.word("fprq", font.pitch);
+            // Names of other character sets as \u, which a reader takes in any page.
+            sink.setPage(font.charset == 0 || font.charset == 2 ? 1252 : 0);
+            sink.text(detail::cleanFontName(font.name));
+            sink.setPage(1252);
             sink.raw(";}");
         }
         sink.raw("}");
@@ -236,7 +340,10 @@ private:
                 if (props.image)
                     continue;
                 writeChanges(sink, props);
-                sink.text(frag.text(), frag.charFormat().boolProperty(detail::kParagraphEndsProperty));
+                if (f.hasProperty(detail::kFootnoteMarkProperty))
+                    sink.word("chftn");  // the number is the reader's to give
+                else
+                    sink.text(frag.text(), f.boolProperty(detail::kParagraphEndsProperty));
                 wrote = true;
             }
             if (runsOn)
@@ -266,6 +373,24 @@ private:
             sink.word("ri", p.right);
         if (p.first != 0)
             sink.word("fi", p.first);
+        if (p.before != 0)
+            sink.word("sb", p.before);
+        if (p.after != 0)
+            sink.word("sa", p.after);
+        if (p.line != 0) {
+            sink.word("sl", p.line);
+            sink.word("slmult", p.lineMultiple ? 1 : 0);
+        }
+        static constexpr std::string_view kinds[] = {"", "tqc", "tqr", "tqdec", ""};
+        static constexpr std::string_view leaders[] = {"", "tldot", "tlmdot", "tlhyph", "tlul", "tlth", "tleq"};
+        for (const int packed : p.tabs) {
+            const detail::TabStop t = detail::unpackTab(packed);
+            if (!kinds[std::size_t(t.kind)].empty())
+                sink.word(kinds[std::size_t(t.kind)]);
+            if (t.leader != detail::TabLeader::None)
+                sink.word(leaders[std::size_t(t.leader)]);
+            sink.word(t.kind == detail::TabKind::Bar ? "tb" : "tx", t.position);
+        }
     }
 
     // The runs that a hidden marker keeps, as \v text.
@@ -276,10 +401,14 @@ private:
         qsizetype at = 0;
         for (qsizetype i = 0; i + 1 < runs.size() && at < text.size(); i += 2) {
             const qsizetype n = std::clamp<qsizetype>(runs[i].toInt(), 0, text.size() - at);
-            RunProps props = makeProps(runs[i + 1].value<QTextFormat>().toCharFormat());
+            const QTextCharFormat f = runs[i + 1].value<QTextFormat>().toCharFormat();
+            RunProps props = makeProps(f);
             props.hidden = true;
             writeChanges(sink, props);
-            sink.text(text.mid(at, n));
+            if (f.hasProperty(detail::kFootnoteMarkProperty))
+                sink.word("chftn");
+            else
+                sink.text(text.mid(at, n));
             at += n;
         }
         if (at < text.size()) {
@@ -316,6 +445,7 @@ private:
         }
         sink.raw("}");
         cur_ = outside;
+        sink.setPage(pageOf(fonts_[std::size_t(std::max(0, cur_.font))]));
     }
 
     void writeChanges(RtfSink& sink, const RunProps& p)
@@ -334,6 +464,8 @@ private:
             sink.word(p.strike ? "strike" : "strike0");
         if (p.caps != cur_.caps)
             sink.word(p.caps ? "caps" : "caps0");
+        if (p.smallCaps != cur_.smallCaps)
+            sink.word(p.smallCaps ? "scaps" : "scaps0");
         if (p.position != cur_.position)
             sink.word(p.position == Position::Super ? "super" : p.position == Position::Sub ? "sub" : "nosupersub");
         if (p.raise != cur_.raise) {
@@ -349,6 +481,7 @@ private:
         if (p.halfPoints != cur_.halfPoints)
             sink.word("fs", p.halfPoints);
         cur_ = p;
+        sink.setPage(pageOf(fonts_[std::size_t(std::max(0, p.font))]));
     }
 
     const RunProps& propsOf(int formatIndex)
@@ -374,8 +507,18 @@ private:
         } else if (f.hasProperty(QTextFormat::FontFamily)) {
             family = f.stringProperty(QTextFormat::FontFamily);
         }
+        if (f.hasProperty(detail::kFontNameProperty))
+            family = f.stringProperty(detail::kFontNameProperty);
         family = detail::cleanFontName(family);
-        p.font = fontIndex(family.isEmpty() ? def_.family : family);
+        FontDecl font{family.isEmpty() ? def_.family : family};
+        const auto declared = [&](int property, int low, int high, int otherwise) {
+            const int v = f.hasProperty(property) ? f.intProperty(property) : otherwise;
+            return v >= low && v <= high ? v : otherwise;
+        };
+        font.charset = declared(detail::kFontCharsetProperty, 0, 255, 0);
+        font.kind = declared(detail::kFontKindProperty, 0, int(detail::FontKind::Bidi), 0);
+        font.pitch = declared(detail::kFontPitchProperty, 0, 2, -1);
+        p.font = fontIndex(font);
 
         double points = f.hasProperty(QTextFormat::FontPointSize) ? f.doubleProperty(QTextFormat::FontPointSize) : 0;
         if (!(points > 0))
@@ -387,6 +530,7 @@ private:
         p.underline = detail::underlineOf(f, def_.underline);
         p.strike = f.hasProperty(QTextFormat::FontStrikeOut) ? f.fontStrikeOut() : def_.strike;
         p.caps = f.fontCapitalization() == QFont::AllUppercase;
+        p.smallCaps = f.fontCapitalization() == QFont::SmallCaps;
         if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
             p.position = Position::Super;
         else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
@@ -405,14 +549,14 @@ private:
         return p;
     }
 
-    int fontIndex(const QString& family)
+    int fontIndex(const FontDecl& font)
     {
-        const auto it = fontIndex_.constFind(family);
+        const auto it = fontIndex_.constFind(font);
         if (it != fontIndex_.constEnd())
             return it.value();
-        const int index = int(families_.size());
-        families_.push_back(family);
-        fontIndex_.insert(family, index);
+        const int index = int(fonts_.size());
+        fonts_.push_back(font);
+        fontIndex_.insert(font, index);
         return index;
     }
 
@@ -430,8 +574,8 @@ private:
 
     const QTextDocument& doc_;
     const DefaultFormat& def_;
-    std::vector<QString> families_;
-    QHash<QString, int> fontIndex_;
+    std::vector<FontDecl> fonts_;
+    QHash<FontDecl, int> fontIndex_;
     std::vector<QRgb> colors_;
     QHash<QRgb, int> colorIndex_;
     QList<QTextFormat> formats_;

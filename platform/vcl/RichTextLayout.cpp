@@ -170,6 +170,8 @@ qreal RichTextLayout::layOut(const QTextBlock& block) const
     QTextOption option = doc->defaultTextOption();
     option.setTextDirection(block.textDirection());
     option.setAlignment(wrap ? format.alignment() : Qt::AlignLeft);
+    if (const QList<QTextOption::Tab> tabs = format.tabPositions(); !tabs.isEmpty())
+        option.setTabs(tabs);
     if (!wrap)
         option.setWrapMode(QTextOption::NoWrap);
     const qreal left = margin + format.leftMargin() + format.indent() * doc->indentWidth();

@@ -82,7 +82,7 @@ TEST(RtfCorpus, OtherWritersRtf)
     const Fixture fixtures[] = {
         {"WordPad-like",
          kWordPadLike,
-         {"Plain bold italic under struck", "Red and blue", "Centred title", QString::fromUtf8("·\tBullet item"),
+         {"Plain bold italic under struck", "Red and blue", "Centred title", QString::fromUtf8("•\tBullet item"),
           QString::fromUtf8("café €uro"), ""},
          {
              {"Plain", "Arial", 10, automatic, false, false, false, false},
@@ -93,7 +93,8 @@ TEST(RtfCorpus, OtherWritersRtf)
              {"Red", "Arial", 10, red, false, false, false, false},
              {"blue", "Arial", 10, blue, false, false, false, false},
              {"Centred", "Times New Roman", 14, automatic, false, false, false, false},
-             {"·", "Symbol", 14, automatic, false, false, false, false},
+             // the Symbol bullet shows in the area's family, which has it
+             {"•", testDefault().family, 14, automatic, false, false, false, false},
              {"Bullet", "Arial", 10, automatic, false, false, false, false},
          },
          {{"Plain", Qt::AlignLeft, 0, 0},
@@ -112,7 +113,7 @@ TEST(RtfCorpus, OtherWritersRtf)
          {{"First", Qt::AlignLeft, 0, 0}, {"Right", Qt::AlignRight, 0, 0}, {"link", Qt::AlignLeft, 0, 0}}},
         {"Word-like",
          kWordLike,
-         {"Report title", "Visit our site.", QString::fromUtf8("·\tFirst point"), "", "Cell A\tCell B\t",
+         {"Report title", "Visit our site.", QString::fromUtf8("•\tFirst point"), "", "Cell A\tCell B\t",
           QString::fromUtf8("Chinese: 中文")},
          {
              {"Report", "Arial", 16, automatic, true, false, false, false},

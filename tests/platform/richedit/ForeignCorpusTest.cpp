@@ -1,13 +1,16 @@
 // RTF written by other programs (foreign/: made with LibreOffice from the documents in
-// foreign/src, and by hand in the way a Mac editor and Word write), each beside the text that
-// LibreOffice exports from it (for the hand-made Word file, the text that Word shows). The
+// foreign/src, and by hand in the way a Mac editor, Word and older OpenOffice write), each beside
+// the text that LibreOffice exports from it (for hand-word-notes and hand-word-symbols, the text
+// that Word shows: LibreOffice exports symbol fonts' bytes as private use characters). The
 // reader's plain text must match that text word for word, nearly: LibreOffice's export keeps
-// hidden text, which the area does not show.
+// hidden text, which the area does not show. Our save of each keeps the writer's automatic note
+// marks, fonts' character sets, tab stops and spacing.
 #include "RtfTestHelpers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <filesystem>
@@ -59,6 +62,71 @@ double wordRatio(const QStringList& a, const QStringList& b)
     return double(row[0]) / double(std::max(a.size(), b.size()));
 }
 
+// Whole control words, not counting those in groups the area does not show.
+int wordCount(const QByteArray& rtf, const char* word)
+{
+    static const QRegularExpression re(QStringLiteral("\\\\([a-z]+)(?![a-z])"));
+    int n = 0;
+    for (auto it = re.globalMatch(QString::fromLatin1(rtf)); it.hasNext();)
+        n += it.next().captured(1) == QLatin1String(word);
+    return n;
+}
+
+// The paragraph words of tab stops and spacing with their values, outside the groups that hold
+// no text of the area (style sheet, list tables, notes, starred destinations).
+QSet<QString> paragraphWords(const QByteArray& rtf)
+{
+    QString text = QString::fromLatin1(rtf);
+    static const QRegularExpression skipped(
+        QStringLiteral("\\{\\\\(\\*|stylesheet|listtable|listoverridetable|info|footnote|header|footer)"));
+    for (auto m = skipped.match(text); m.hasMatch(); m = skipped.match(text, m.capturedStart())) {
+        qsizetype i = m.capturedStart(), depth = 0;
+        for (; i < text.size(); ++i) {
+            if (text[i] == u'\\') {
+                ++i;
+                continue;
+            }
+            depth += text[i] == u'{' ? 1 : text[i] == u'}' ? -1 : 0;
+            if (depth == 0)
+                break;
+        }
+        text.remove(m.capturedStart(), i + 1 - m.capturedStart());
+    }
+    QSet<QString> out;
+    static const QRegularExpression word(QStringLiteral("\\\\(tx|tb|sb|sa|sl)(-?[0-9]+)"));
+    for (auto it = word.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(2).toInt() != 0)
+            out << m.captured(0);
+    }
+    return out;
+}
+
+// Each run's font with its character set, and each block's tab stops and spacing.
+QStringList formatsOf(const QTextDocument& doc)
+{
+    QStringList out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat f = b.blockFormat();
+        QString block = QStringLiteral("block %1 %2 %3/%4:")
+                            .arg(f.topMargin())
+                            .arg(f.bottomMargin())
+                            .arg(f.lineHeight())
+                            .arg(f.lineHeightType());
+        for (const QTextOption::Tab& t : f.tabPositions())
+            block += QStringLiteral(" %1/%2").arg(t.position).arg(int(t.type));
+        out << block;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat c = it.fragment().charFormat();
+            const QString font =
+                family(c) + u'/' + QString::number(c.intProperty(richedit::detail::kFontCharsetProperty));
+            if (out.last() != font)
+                out << font;
+        }
+    }
+    return out;
+}
+
 TEST(RtfForeignCorpus, PlainTextMatchesTheWritersExport)
 {
     const QDir dir(foreignDir());
@@ -77,6 +145,14 @@ TEST(RtfForeignCorpus, PlainTextMatchesTheWritersExport)
         EXPECT_GE(ratio, 0.85) << "ours:   " << ours.join(u' ').toStdString()
                                << "\ntheirs: " << theirs.join(u' ').toStdString();
         expectStableRoundTrip(*doc);
+
+        const QByteArray original = readFile(dir.filePath(file)), saved = richedit::WriteRtf(*doc, testDefault());
+        EXPECT_EQ(wordCount(saved, "chftn"), wordCount(original, "chftn")) << saved.constData();
+        const QSet<QString> kept = paragraphWords(saved);
+        for (const QString& w : paragraphWords(original))
+            EXPECT_TRUE(kept.contains(w)) << w.toStdString() << " not in\n" << saved.constData();
+        const auto again = readRtf(saved);
+        EXPECT_EQ(formatsOf(*again), formatsOf(*doc));
     }
     std::sort(ratios.begin(), ratios.end());
     const double median =

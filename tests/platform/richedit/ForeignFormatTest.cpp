@@ -279,6 +279,27 @@ std::vector<Note> notesOf(const QTextDocument& doc)
     return out;
 }
 
+// The {\footnote ...} groups of RTF we wrote, one after another.
+QByteArray noteGroups(const QByteArray& rtf)
+{
+    QByteArray out;
+    for (qsizetype at = rtf.indexOf("{\\footnote"); at >= 0; at = rtf.indexOf("{\\footnote", at + 1)) {
+        int depth = 0;
+        for (qsizetype i = at; i < rtf.size(); ++i) {
+            if (rtf[i] == '\\') {
+                out += rtf.mid(i, 2);
+                ++i;
+                continue;
+            }
+            out += rtf[i];
+            depth += rtf[i] == '{' ? 1 : rtf[i] == '}' ? -1 : 0;
+            if (depth == 0)
+                break;
+        }
+    }
+    return out;
+}
+
 TEST(RtfForeignFormats, FootnotesStayOutOfTheSentence)
 {
     const QChar par = QChar::ParagraphSeparator;
@@ -334,7 +355,7 @@ TEST(RtfForeignFormats, FootnotesStayOutOfTheSentence)
                 break;
             const QByteArray written = richedit::WriteRtf(*doc, testDefault());
             EXPECT_EQ(written.count("{\\footnote"), qsizetype(c.notes.size())) << written.constData();
-            EXPECT_EQ(hasWord(written, "chftn"), c.numbered) << written.constData();
+            EXPECT_EQ(hasWord(noteGroups(written), "chftn"), c.numbered) << written.constData();
             EXPECT_FALSE(hasWord(written, "v")) << written.constData();
             doc = readRtf(written);
         }
@@ -352,7 +373,8 @@ TEST(RtfForeignFormats, FootnoteTextKeepsItsFormats)
     QByteArray opened = written;
     opened.replace("{\\footnote", "{");
     const auto shown = readRtf(opened);
-    EXPECT_EQ(paragraphs(*shown), QStringList{"a11 plain bold red b"}) << written.constData();
+    // The mark in the sentence is written as the automatic mark too, so the opened note numbers on.
+    EXPECT_EQ(paragraphs(*shown), QStringList{"a12 plain bold red b"}) << written.constData();
     EXPECT_TRUE(isBold(formatAt(*shown, "bold")));
     EXPECT_FALSE(isBold(formatAt(*shown, "plain")));
     EXPECT_EQ(formatAt(*shown, "red").foreground().color(), QColor(255, 0, 0));

@@ -7,12 +7,14 @@
 #include "vcl/RichEdit.h"
 #include "vcl/StdCtrls.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -286,6 +288,18 @@ TEST_F(LongRichParagraph, ReadsFormatsAndWritesOneParagraphBack)
     const QString again = dir.filePath(QStringLiteral("again.rtf"));
     area->Lines()->SaveToFile(again);
     EXPECT_EQ(read(again), written);
+}
+
+TEST_F(LongRichParagraph, TextAfterARightTabStopEndsAtTheStop)
+{
+    // 3000 twips are 200 pixels from the paragraph's left edge
+    area->Lines()->LoadFromFile(
+        write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\tqr\\tx3000\\f0\\fs20 a\\tab right\\par}"));
+    const QTextBlock block = doc()->begin();
+    doc()->documentLayout()->blockBoundingRect(block);
+    const QTextLine line = block.layout()->lineAt(0);
+    const qreal end = line.cursorToX(int(block.text().size()));
+    EXPECT_NEAR(end - line.x(), 200, 2);
 }
 
 }  // namespace

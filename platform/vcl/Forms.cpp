@@ -350,7 +350,10 @@ void TForm::SetVisible(bool visible)
         SetWindowFunctions(window_, FrameFunctions());
         window_->show();
         window_->raise();
-        window_->activateWindow();
+        // Asked for now, not once the mapping has been seen: a busy moment would delay that past
+        // the user's own click into another window, which the late request would then undo.
+        if (!RequestActivation(window_))
+            window_->activateWindow();
     } else {
         window_->hide();
     }

@@ -23,3 +23,6 @@ struct WindowFunctions {
     bool resize = false;
 };
 void SetWindowFunctions(QWidget* window, const WindowFunctions& functions);
+
+// Asks the window manager at once to make the window active; false where there is none to ask.
+bool RequestActivation(QWidget* window);

@@ -272,17 +272,27 @@ std::vector<const RasterFace*>& LoadedRasterFaces()
 
 QFont TFont::ToQFont() const
 {
+    return MakeQFont(true);
+}
+
+QFont TFont::ToOutlineFont() const
+{
+    return MakeQFont(false);
+}
+
+QFont TFont::MakeQFont(bool raster) const
+{
     QFont f(name_);
     // A negative height is the character height without internal leading: the em size.
     const int em = height_ < 0 ? -height_ : std::max(1, int(std::lround(height_ * 0.8)));
     f.setPixelSize(em);
-    for (const RasterFace* raster : LoadedRasterFaces()) {
-        if (name_.compare(QLatin1String(raster->face), Qt::CaseInsensitive) != 0)
+    for (const RasterFace* face : LoadedRasterFaces()) {
+        if (name_.compare(QLatin1String(face->face), Qt::CaseInsensitive) != 0)
             continue;
         // The raster face has its one size and no bold or italic of its own; the others come from
         // the outline face that stands in for it.
-        if (em == raster->em && !(style_ & (fsBold | fsItalic))) {
-            f.setPixelSize(raster->cell);
+        if (raster && em == face->em && !(style_ & (fsBold | fsItalic))) {
+            f.setPixelSize(face->cell);
             f.setStyleStrategy(QFont::PreferBitmap);
         } else {
             f.setStyleStrategy(QFont::ForceOutline);

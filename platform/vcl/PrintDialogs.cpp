@@ -152,10 +152,11 @@ void PlaceColourChoice(QFontDialog& dialog, QComboBox* colours)
         grid->addLayout(row, grid->rowCount(), 0, 1, grid->columnCount());
 }
 
-// The face as the dialog can list it: a classic face that is not installed shows as its look-alike.
+// The face as the dialog can list it: a classic face that is not installed, or only as a raster
+// face, shows as its look-alike.
 QString ListedFamily(const QFont& font)
 {
-    if (QFontDatabase::families().contains(font.family()))
+    if (QFontDatabase::families().contains(font.family()) && QFontDatabase::isScalable(font.family()))
         return font.family();
     return QFontInfo(font).family();
 }
@@ -187,8 +188,9 @@ bool ExecQtFontDialog(const TFont& start, TFont& chosen, QWidget* parent)
 {
     QFontDialog dialog(parent);
     dialog.setOption(QFontDialog::DontUseNativeDialog);
-    QFont shown = start.ToQFont();
-    shown.setPointSize(std::max(1, start.Size()));  // the dialog lists point sizes
+    // the dialog lists point sizes, which a raster face has but one of
+    QFont shown = start.ToOutlineFont();
+    shown.setPointSize(std::max(1, start.Size()));
     const QString listed = ListedFamily(shown);
     shown.setFamily(listed);
     shown.setStyleName(MatchingStyle(listed, start.Style() & fsBold, start.Style() & fsItalic));

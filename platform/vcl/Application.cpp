@@ -161,8 +161,10 @@ QString TApplication::ErrorBoxText(const QString& message)
 
 void TApplication::ShowException(const QString& message)
 {
-    if (errorBox_)
+    if (errorBox_) {
+        const DialogFocusReturn focus;
         errorBox_->Show(title_, ErrorBoxText(message));
+    }
 }
 
 DialogHost* TApplication::Dialogs() const

@@ -6,6 +6,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QStandardItemModel>
 
 QIcon ColorSwatch(const QColor& color)
@@ -65,6 +66,12 @@ void TColorBox::FillSwatches()
 void TColorBox::ApplyAppearance()
 {
     TCustomComboBox::ApplyAppearance();
+    // the list takes the box's colour; its scroll bar is the system's, as every scroll bar is
+    if (QScrollBar* bar = combo_->view()->verticalScrollBar()) {
+        QPalette p = bar->palette();
+        SystemPalette::ApplyFaceRoles(p);
+        bar->setPalette(p);
+    }
     FillSwatches();
 }
 

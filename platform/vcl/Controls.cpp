@@ -6,6 +6,8 @@
 #include <QAbstractScrollArea>
 #include <QContextMenuEvent>
 #include <QEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 #include <algorithm>
 
@@ -291,7 +293,8 @@ void TControl::ApplyFont()
 {
     if (!widget_)
         return;
-    widget_->setFont(font_.ToQFont());
+    const bool textArea = qobject_cast<QTextEdit*>(widget_) || qobject_cast<QPlainTextEdit*>(widget_);
+    widget_->setFont(textArea ? font_.ToOutlineFont() : font_.ToQFont());
     QPalette p = widget_->palette();
     const QColor c = ColorToQColor(font_.Color(), clWindowText);
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {

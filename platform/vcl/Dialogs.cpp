@@ -20,6 +20,18 @@ QList<FilterEntry> SplitFilter(const QString& filter)
     return entries;
 }
 
+DialogFocusReturn::DialogFocusReturn() : window_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) { }
+
+DialogFocusReturn::~DialogFocusReturn()
+{
+    if (!window_ || !window_->isVisible() || (window_->windowState() & Qt::WindowMinimized))
+        return;
+    if (QApplication::activeWindow() != window_)
+        window_->activateWindow();
+    if (focus_ && focus_->window() == window_ && focus_->isVisible() && focus_->isEnabled())
+        focus_->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 bool TOpenDialog::Execute()
 {
     FileDialogRequest request;
@@ -32,7 +44,12 @@ bool TOpenDialog::Execute()
     request.filterIndex = filterIndex_;
     request.fileName = fileName_;
     FileDialogAnswer answer;
-    if (!Application->Dialogs()->ExecuteFile(request, answer) || answer.fileName.isEmpty())
+    bool chosen = false;
+    {
+        const DialogFocusReturn focus;
+        chosen = Application->Dialogs()->ExecuteFile(request, answer);
+    }
+    if (!chosen || answer.fileName.isEmpty())
         return false;
     QString name = answer.fileName;
     const QString base = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);

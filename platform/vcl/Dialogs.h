@@ -4,8 +4,10 @@
 #include "print/PrintChoice.h"
 #include "vcl/Classes.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <optional>
 
@@ -45,6 +47,19 @@ public:
 };
 
 DialogHost* ProductionDialogHost();
+
+// Held while a dialog or message box is up: when it has gone, the window that was active before
+// it is active again with the focus where it was, whichever window the desktop chose meanwhile.
+class DialogFocusReturn {
+public:
+    DialogFocusReturn();
+    ~DialogFocusReturn();
+    DialogFocusReturn(const DialogFocusReturn&) = delete;
+    DialogFocusReturn& operator=(const DialogFocusReturn&) = delete;
+
+private:
+    QPointer<QWidget> window_, focus_;
+};
 
 // A filter "description|mask|description|mask...": its entries in order; a description without a
 // mask is dropped.

@@ -53,6 +53,9 @@ protected:
             const bool minimised = windowState() & Qt::WindowMinimized;
             if (!form_->OnTaskBar() && isVisible() && Application && !Application->Minimized())
                 SetMinimisedOnTaskBar(this, minimised);
+            // the main window minimised by its title bar takes the whole application with it
+            if (minimised && form_->OnTaskBar() && isVisible() && Application && !Application->Minimized())
+                Application->Minimize();
             const auto old = static_cast<QWindowStateChangeEvent*>(e)->oldState();
             if ((old & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized) && Application)
                 Application->FormRestored(form_);
@@ -230,6 +233,20 @@ void TForm::SetBorderIcons(TBorderIcons v)
         window_->show();
 }
 
+WindowFunctions TForm::FrameFunctions() const
+{
+    WindowFunctions f;
+    if (borderStyle_ == bsNone)
+        return f;
+    const bool dialog = borderStyle_ == bsDialog;
+    f.framed = true;
+    f.close = borderIcons_ & biSystemMenu;
+    f.minimise = (borderIcons_ & biMinimize) && !dialog;
+    f.maximise = (borderIcons_ & biMaximize) && !dialog;
+    f.resize = borderStyle_ == bsSizeable;
+    return f;
+}
+
 void TForm::SetMenu(TMainMenu* menu)
 {
     menu_ = menu;
@@ -330,9 +347,13 @@ void TForm::SetVisible(bool visible)
         // one task-bar entry for the program: the main window's, under the application's title
         window_->setWindowIconText(OnTaskBar() ? Application->Title() : QString());
         SetTaskBarHints(window_, window_->windowIconText(), OnTaskBar());
+        SetWindowFunctions(window_, FrameFunctions());
         window_->show();
         window_->raise();
-        window_->activateWindow();
+        // Asked for now, not once the mapping has been seen: a busy moment would delay that past
+        // the user's own click into another window, which the late request would then undo.
+        if (!RequestActivation(window_))
+            window_->activateWindow();
     } else {
         window_->hide();
     }

@@ -2,6 +2,7 @@
 // Windows (forms), the screen, and the application object they belong to.
 #include "vcl/Application.h"
 #include "vcl/Controls.h"
+#include "vcl/WindowHints.h"
 
 #include <QIcon>
 
@@ -90,6 +91,7 @@ private:
     void ShowFirstTime();
     void LayoutFrame();
     bool FixedBorder() const;
+    WindowFunctions FrameFunctions() const;
     void ApplySizeHints();
     void KeepFixedSize();
     void FocusFirstControl();

@@ -1,10 +1,14 @@
 #include "vcl/Graphics.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPalette>
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 const std::vector<TColorName>& ColorBoxColors()
 {
@@ -247,11 +251,53 @@ void TFont::Changed()
         OnChange();
 }
 
+namespace {
+// Raster faces installed by our own hand: the em size each was drawn for and its cell height,
+// which is the size the font database knows it by.
+struct RasterFace {
+    const char* face;
+    const char* file;
+    int em;
+    int cell;
+};
+constexpr RasterFace rasterFaces[] = {
+    {"MS Sans Serif", "/usr/share/wine/fonts/ms_sans_serif.ttf", 11, 13},
+};
+std::vector<const RasterFace*>& LoadedRasterFaces()
+{
+    static std::vector<const RasterFace*> loaded;
+    return loaded;
+}
+}  // namespace
+
 QFont TFont::ToQFont() const
+{
+    return MakeQFont(true);
+}
+
+QFont TFont::ToOutlineFont() const
+{
+    return MakeQFont(false);
+}
+
+QFont TFont::MakeQFont(bool raster) const
 {
     QFont f(name_);
     // A negative height is the character height without internal leading: the em size.
-    f.setPixelSize(height_ < 0 ? -height_ : std::max(1, int(std::lround(height_ * 0.8))));
+    const int em = height_ < 0 ? -height_ : std::max(1, int(std::lround(height_ * 0.8)));
+    f.setPixelSize(em);
+    for (const RasterFace* face : LoadedRasterFaces()) {
+        if (name_.compare(QLatin1String(face->face), Qt::CaseInsensitive) != 0)
+            continue;
+        // The raster face has its one size and no bold or italic of its own; the others come from
+        // the outline face that stands in for it.
+        if (raster && em == face->em && !(style_ & (fsBold | fsItalic))) {
+            f.setPixelSize(face->cell);
+            f.setStyleStrategy(QFont::PreferBitmap);
+        } else {
+            f.setStyleStrategy(QFont::ForceOutline);
+        }
+    }
     f.setBold(style_ & fsBold);
     f.setItalic(style_ & fsItalic);
     f.setUnderline(style_ & fsUnderline);
@@ -281,4 +327,18 @@ void InstallFontSubstitutes()
     };
     for (const auto& row : table)
         QFont::insertSubstitutions(QString::fromLatin1(row.face), row.substitutes);
+    // "MS Sans Serif" is a raster face whose widths the forms' sizes were made for; no outline
+    // face has them. Where its metric twin is installed it is used at the size it was drawn for.
+    for (const RasterFace& raster : rasterFaces) {
+        if (!QFile::exists(QString::fromLatin1(raster.file)) ||
+            QFontDatabase::addApplicationFont(QString::fromLatin1(raster.file)) < 0)
+            continue;
+        QFont probe(QString::fromLatin1(raster.face));
+        probe.setPixelSize(raster.cell);
+        probe.setStyleStrategy(QFont::PreferBitmap);
+        const QFontInfo info(probe);
+        if (info.family().compare(QLatin1String(raster.face), Qt::CaseInsensitive) == 0 &&
+            info.pixelSize() == raster.cell)
+            LoadedRasterFaces().push_back(&raster);
+    }
 }

@@ -93,9 +93,12 @@ public:
     bool operator==(const TFont& o) const;
 
     QFont ToQFont() const;
+    // Without a raster face: for text areas, whose layout takes any size, and for printers.
+    QFont ToOutlineFont() const;
     std::function<void()> OnChange;
 
 private:
+    QFont MakeQFont(bool raster) const;
     void Changed();
     QString name_ = QStringLiteral("MS Sans Serif");
     int height_ = -11;

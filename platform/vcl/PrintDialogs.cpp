@@ -51,7 +51,11 @@ int ToDialogValue(double value, const MeasurementUnits& units)
 bool TPrintDialog::Execute()
 {
     print::Printer& printer = CurrentPrinter();
-    const std::optional<print::PrintChoice> choice = Application->Dialogs()->ExecutePrint(printer, collate_);
+    std::optional<print::PrintChoice> choice;
+    {
+        const DialogFocusReturn focus;
+        choice = Application->Dialogs()->ExecutePrint(printer, collate_);
+    }
     if (!choice)
         return false;
     collate_ = choice->collate;
@@ -61,6 +65,7 @@ bool TPrintDialog::Execute()
 
 bool TPrinterSetupDialog::Execute()
 {
+    const DialogFocusReturn focus;
     return Application->Dialogs()->ExecutePrinterSetup(CurrentPrinter()).has_value();
 }
 
@@ -70,8 +75,11 @@ bool TPageSetupDialog::Execute()
     const MeasurementUnits units = UserUnits();
     const QMarginsF margins(left_ / units.perUnit, top_ / units.perUnit, right_ / units.perUnit,
                             bottom_ / units.perUnit);
-    const std::optional<print::PageSetupChoice> choice =
-        Application->Dialogs()->ExecutePageSetup(printer, margins, units.layout);
+    std::optional<print::PageSetupChoice> choice;
+    {
+        const DialogFocusReturn focus;
+        choice = Application->Dialogs()->ExecutePageSetup(printer, margins, units.layout);
+    }
     if (!choice)
         return false;
     left_ = ToDialogValue(choice->margins.left(), units);
@@ -93,7 +101,12 @@ bool TFontDialog::Execute()
     if (device_ != fdScreen)
         print::Printer::Instance().Refresh();
     TFont chosen(font_);
-    if (!Application->Dialogs()->ExecuteFont(font_, chosen))
+    bool confirmed = false;
+    {
+        const DialogFocusReturn focus;
+        confirmed = Application->Dialogs()->ExecuteFont(font_, chosen);
+    }
+    if (!confirmed)
         return false;
     font_.Assign(chosen);
     return true;
@@ -139,10 +152,11 @@ void PlaceColourChoice(QFontDialog& dialog, QComboBox* colours)
         grid->addLayout(row, grid->rowCount(), 0, 1, grid->columnCount());
 }
 
-// The face as the dialog can list it: a classic face that is not installed shows as its look-alike.
+// The face as the dialog can list it: a classic face that is not installed, or only as a raster
+// face, shows as its look-alike.
 QString ListedFamily(const QFont& font)
 {
-    if (QFontDatabase::families().contains(font.family()))
+    if (QFontDatabase::families().contains(font.family()) && QFontDatabase::isScalable(font.family()))
         return font.family();
     return QFontInfo(font).family();
 }
@@ -174,8 +188,9 @@ bool ExecQtFontDialog(const TFont& start, TFont& chosen, QWidget* parent)
 {
     QFontDialog dialog(parent);
     dialog.setOption(QFontDialog::DontUseNativeDialog);
-    QFont shown = start.ToQFont();
-    shown.setPointSize(std::max(1, start.Size()));  // the dialog lists point sizes
+    // the dialog lists point sizes, which a raster face has but one of
+    QFont shown = start.ToOutlineFont();
+    shown.setPointSize(std::max(1, start.Size()));
     const QString listed = ListedFamily(shown);
     shown.setFamily(listed);
     shown.setStyleName(MatchingStyle(listed, start.Style() & fsBold, start.Style() & fsItalic));

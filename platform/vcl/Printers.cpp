@@ -23,7 +23,8 @@ TPrinterCanvas::TPrinterCanvas()
 
 void TPrinterCanvas::Apply()
 {
-    QFont f = font_.ToQFont();
+    // a raster face has no size for a printer's resolution
+    QFont f = font_.ToOutlineFont();
     f.setPointSize(std::max(1, font_.Size()));
     const QColor colour = font_.Color() == clDefault ? QColor() : ColorToQColor(font_.Color());
     print::Printer::Instance().SetFont(f, colour);

@@ -3,14 +3,29 @@
 #include "vcl/Application.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include <stdexcept>
+
+namespace {
+// the window menu, close button and the title's margins
+constexpr int CaptionRoom = 96;
+}  // namespace
 
 void QtErrorBox::Show(const QString& caption, const QString& text)
 {
     // Parented to the active window so that it stays above it and counts as one of its dialogs.
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    // The system's box is never narrower than its caption with the title bar's buttons beside it.
+    QFont title = box.font();
+    title.setBold(true);
+    const int captionWidth = QFontMetrics(title).horizontalAdvance(caption) + CaptionRoom;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+                      1, grid->columnCount());
     box.exec();
 }
 

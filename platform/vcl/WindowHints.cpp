@@ -74,3 +74,60 @@ void SetMinimisedOnTaskBar(QWidget* window, bool onTaskBar)
                    reinterpret_cast<const char*>(&event));
     xcb_flush(c);
 }
+
+void SetWindowFunctions(QWidget* window, const WindowFunctions& f)
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!f.framed || !x11 || !x11->connection())
+        return;
+    enum : uint32_t { FunctionsSet = 1, DecorationsSet = 2 };
+    enum : uint32_t { FuncResize = 2, FuncMove = 4, FuncMinimise = 8, FuncMaximise = 16, FuncClose = 32 };
+    enum : uint32_t {
+        DecorBorder = 2,
+        DecorResize = 4,
+        DecorTitle = 8,
+        DecorMenu = 16,
+        DecorMinimise = 32,
+        DecorMaximise = 64
+    };
+    uint32_t functions = FuncMove, decorations = DecorBorder | DecorTitle;
+    if (f.maximise)
+        functions |= FuncResize | FuncMaximise;
+    if (f.minimise)
+        functions |= FuncMinimise;
+    if (f.close)
+        functions |= FuncClose;
+    if (f.resize)
+        decorations |= DecorResize;
+    if (f.close)
+        decorations |= DecorMenu;
+    if (f.minimise)
+        decorations |= DecorMinimise;
+    if (f.maximise)
+        decorations |= DecorMaximise;
+    const uint32_t hints[5] = {FunctionsSet | DecorationsSet, functions, decorations, 0, 0};
+    xcb_connection_t* c = x11->connection();
+    const xcb_atom_t motif = Atom(c, "_MOTIF_WM_HINTS");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), motif, motif, 32, 5, hints);
+    xcb_flush(c);
+}
+
+bool RequestActivation(QWidget* window)
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return false;
+    xcb_connection_t* c = x11->connection();
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(window->winId());
+    event.type = Atom(c, "_NET_ACTIVE_WINDOW");
+    event.data.data32[0] = 1;  // from an application
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+    return true;
+}

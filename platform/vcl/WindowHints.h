@@ -11,3 +11,18 @@ void SetTaskBarHints(QWidget* window, const QString& iconName, bool onTaskBar);
 // A secondary window minimised on its own would have no way back but a task-bar entry: it shows one
 // while it is minimised.
 void SetMinimisedOnTaskBar(QWidget* window, bool onTaskBar);
+
+// What the frame offers. Window managers build their allowed actions from the Motif hints; some
+// (openbox) offer maximising whenever the frame may be resized, so a window without maximise is
+// not offered the window manager's resizing either.
+struct WindowFunctions {
+    bool framed = false;
+    bool close = false;
+    bool minimise = false;
+    bool maximise = false;
+    bool resize = false;
+};
+void SetWindowFunctions(QWidget* window, const WindowFunctions& functions);
+
+// Asks the window manager at once to make the window active; false where there is none to ask.
+bool RequestActivation(QWidget* window);

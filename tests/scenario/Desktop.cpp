@@ -195,3 +195,19 @@ QSize Desktop::SizeOf(const QString& window) const
     }
     return size;
 }
+
+QString Desktop::Property(const QString& window, const QString& property) const
+{
+    int status = 0;
+    const QString out =
+        RunTool(Environment(), QStringLiteral("xprop"), {QStringLiteral("-id"), window, property}, &status);
+    return status == 0 ? out : QString();
+}
+
+QString Desktop::ActiveTitle() const
+{
+    int status = 0;
+    const QString out = RunTool(Environment(), QStringLiteral("xdotool"),
+                                {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}, &status);
+    return status == 0 ? out : QString();
+}

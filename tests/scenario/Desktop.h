@@ -35,6 +35,10 @@ public:
     // The window's size.
     QSize SizeOf(const QString& window) const;
     QString Folder() const { return folder_.path(); }
+    // A property of `window` as xprop prints it; empty when it could not be read.
+    QString Property(const QString& window, const QString& property) const;
+    // The window that has the focus, by its title.
+    QString ActiveTitle() const;
 
 private:
     QProcessEnvironment Environment() const;

@@ -1,4 +1,5 @@
 #include "../CorvelloFixture.h"
+#include "support/LabelLayout.h"
 
 #include <QMenuBar>
 #include <QScreen>
@@ -154,6 +155,12 @@ TEST_F(CorvelloTest, OnlyTheMainWindowHasATaskBarEntryUnderTheApplicationsTitle)
         EXPECT_NE(form->Widget()->windowIconText(), QStringLiteral("Corvello 3.1+"));
         EXPECT_EQ(form->Widget()->windowType(), Qt::Window) << "can lie behind the main window";
     }
+}
+
+TEST_F(CorvelloTest, EveryWindowsTextsStandClearOfEachOther)
+{
+    for (const TForm* form : std::initializer_list<const TForm*>{Form7, AboutBox1, Form11, howto})
+        EXPECT_EQ(LabelLayoutFaults(*form), QStringList()) << form->Name().toStdString();
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include "../mainwindow/RavenfoldFixture.h"
+#include "Unit12.h"
+#include "support/LabelLayout.h"
 #include "vcl/ComCtrls.h"
 
 #include <QMenuBar>
@@ -118,7 +120,7 @@ TEST_F(RavenfoldTest, MenuBarShowsTheFileItemsIconBesideItsCaption)
 TEST_F(RavenfoldTest, MenuBarKeepsTheSystemMenuFontAndColours)
 {
     Form1->Font()->Assign(TFont(QStringLiteral("Times New Roman"), -20, fsBold, clYellow));
-    EXPECT_EQ(Bar()->font().pixelSize(), 11);
+    EXPECT_EQ(Bar()->font().pixelSize(), TFont().ToQFont().pixelSize()) << "the system's menu font";
     EXPECT_FALSE(Bar()->font().bold());
     EXPECT_EQ(Bar()->palette().color(QPalette::ButtonText), Rgb(clMenuText));
     EXPECT_EQ(Form1->Button1->Font()->Color(), clYellow) << "the buttons follow the window font";
@@ -156,6 +158,13 @@ TEST_F(RavenfoldTest, ModalAboutBoxIsKeptAboveTheMainWindow)
     EXPECT_EQ(AboutBox->Widget()->windowType(), Qt::Window);
     EXPECT_TRUE(AboutBox->Widget()->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(errors.shown.empty());
+}
+
+TEST_F(RavenfoldTest, EveryWindowsTextsStandClearOfEachOther)
+{
+    Application->CreateForm(SplashScreen);
+    for (const TForm* form : std::initializer_list<const TForm*>{Form1, Form2, AboutBox, Form13, SplashScreen})
+        EXPECT_EQ(LabelLayoutFaults(*form), QStringList()) << form->Name().toStdString();
 }
 
 }  // namespace

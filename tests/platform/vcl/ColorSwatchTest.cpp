@@ -1,7 +1,10 @@
 #include "support/AppFixture.h"
 #include "vcl/ColorBox.h"
+#include "vcl/Forms.h"
 
+#include <QAbstractItemView>
 #include <QImage>
+#include <QScrollBar>
 
 namespace {
 
@@ -31,6 +34,26 @@ TEST_F(ColorSwatchTest, TheColourBoxShowsEachItemsSwatch)
         EXPECT_EQ(combo->itemIcon(i).pixmap(14, 12).toImage(), ColorSwatch(colour).pixmap(14, 12).toImage())
             << combo->itemText(i).toStdString();
     }
+}
+
+TEST_F(ColorSwatchTest, TheListsScrollBarKeepsTheSystemColoursWhateverTheBoxsColour)
+{
+    TForm form(nullptr);
+    form.SetColor(clSkyBlue);
+    auto* box = new TColorBox(&form);
+    box->SetParent(&form);
+    box->SetColor(clSkyBlue);
+    QScrollBar* bar = box->Combo()->view()->verticalScrollBar();
+    ASSERT_NE(bar, nullptr);
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Light})
+        EXPECT_NE(bar->palette().color(role), ColorToQColor(clSkyBlue)) << int(role);
+    EXPECT_EQ(bar->palette().color(QPalette::Button), ColorToQColor(clBtnFace));
+    bar->setRange(0, 50);
+    bar->resize(16, 120);
+    const QImage drawn = bar->grab().toImage();
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            ASSERT_NE(drawn.pixelColor(x, y), ColorToQColor(clSkyBlue)) << "at " << x << "," << y;
 }
 
 }  // namespace

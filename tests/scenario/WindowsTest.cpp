@@ -1,0 +1,149 @@
+// The windows as the window manager sees them: what their frames offer, where the focus goes,
+// what minimising takes with it.
+#include "Desktop.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString RavenfoldMain = QStringLiteral("Rvf 1.4+ by Quillmere and brindlecove");
+const QString RavenfoldBox = QStringLiteral("Ravenfold 1.4+");
+const QString NoteWindow = QStringLiteral("Add Note");
+const QString CorvelloMain = QStringLiteral("Corvello 3.2+");
+const QString DescriptionWindow = QStringLiteral("Descriptions for Corvello 3.1 (Howto use the program)");
+const QString HowToWindow = QStringLiteral("How to use Corvello 3.2+");
+constexpr int MenuBar = 19;
+
+bool Eventually(const std::function<bool()>& holds, int timeoutMs = 10000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (holds())
+            return true;
+        QThread::msleep(50);
+    }
+    return holds();
+}
+
+}  // namespace
+
+class WindowsScenarioTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "scenario";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            new QCoreApplication(argc, argv);
+        shared = new Desktop;
+    }
+    static void TearDownTestSuite()
+    {
+        delete shared;
+        shared = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(desktop.Ok()) << "Xvfb with openbox did not come up"; }
+    void TearDown() override
+    {
+        if (program && program->state() != QProcess::NotRunning) {
+            program->kill();
+            program->waitForFinished();
+        }
+        for (const QString& title : {RavenfoldMain, CorvelloMain})
+            EXPECT_TRUE(desktop.WaitUntilGone(title));
+    }
+    QString Launch(const QString& executable, const QString& mainTitle)
+    {
+        program = desktop.Start(executable);
+        const QString window = desktop.WaitForWindow(mainTitle, 60000);
+        EXPECT_FALSE(window.isEmpty()) << mainTitle.toStdString() << " did not show";
+        return window;
+    }
+    bool Iconic(const QString& window) const
+    {
+        return desktop.Property(window, QStringLiteral("WM_STATE")).contains(QStringLiteral("Iconic"));
+    }
+    QString AllowedActions(const QString& window) const
+    {
+        return desktop.Property(window, QStringLiteral("_NET_WM_ALLOWED_ACTIONS"));
+    }
+
+    static inline Desktop* shared = nullptr;
+    Desktop& desktop = *shared;
+    std::unique_ptr<QProcess> program;
+};
+
+TEST_F(WindowsScenarioTest, RavenfoldMinimisedByTheWindowManagerTakesItsOtherWindowsAlong)
+{
+    const QString main = Launch(QStringLiteral("ravenfold"), RavenfoldMain);
+    ASSERT_FALSE(main.isEmpty());
+    desktop.ClickAt(main, 24 + 40, MenuBar + 168 + 10);
+    const QString note = desktop.WaitForWindow(NoteWindow);
+    ASSERT_FALSE(note.isEmpty());
+    // as the title bar's button does: the window manager iconifies the window
+    desktop.Xdo({QStringLiteral("windowminimize"), QStringLiteral("--sync"), main});
+    EXPECT_TRUE(Eventually([&] { return Iconic(main); }));
+    EXPECT_TRUE(Eventually([&] { return Iconic(note); })) << "the note window stayed on screen";
+    desktop.Xdo({QStringLiteral("windowactivate"), main});
+    EXPECT_TRUE(Eventually([&] { return !Iconic(main) && !Iconic(note); })) << "restoring brings both back";
+}
+
+TEST_F(WindowsScenarioTest, WindowsWithoutMaximiseAreNotOfferedItByTheWindowManager)
+{
+    const QString ravenfold = Launch(QStringLiteral("ravenfold"), RavenfoldMain);
+    ASSERT_FALSE(ravenfold.isEmpty());
+    ASSERT_TRUE(Eventually([&] { return AllowedActions(ravenfold).contains(QStringLiteral("MINIMIZE")); }));
+    EXPECT_FALSE(AllowedActions(ravenfold).contains(QStringLiteral("MAXIMIZE")))
+        << AllowedActions(ravenfold).toStdString();
+    desktop.ClickAt(ravenfold, 24 + 40, MenuBar + 168 + 10);
+    const QString note = desktop.WaitForWindow(NoteWindow);
+    ASSERT_FALSE(note.isEmpty());
+    EXPECT_TRUE(Eventually([&] { return AllowedActions(note).contains(QStringLiteral("MAXIMIZE_VERT")); }))
+        << "the note window keeps its maximise: " << AllowedActions(note).toStdString();
+    program->kill();
+    program->waitForFinished();
+    ASSERT_TRUE(desktop.WaitUntilGone(RavenfoldMain));
+
+    const QString corvello = Launch(QStringLiteral("corvello"), CorvelloMain);
+    ASSERT_FALSE(corvello.isEmpty());
+    desktop.ClickAt(corvello, 304 + 24 + 40, MenuBar + 72 + 144 + 12);  // "Show Info"
+    const QString description = desktop.WaitForWindow(DescriptionWindow);
+    ASSERT_FALSE(description.isEmpty());
+    ASSERT_TRUE(Eventually([&] { return AllowedActions(description).contains(QStringLiteral("MINIMIZE")); }));
+    EXPECT_FALSE(AllowedActions(description).contains(QStringLiteral("MAXIMIZE")))
+        << AllowedActions(description).toStdString();
+}
+
+TEST_F(WindowsScenarioTest, RavenfoldsFocusComesBackToTheNoteWindowAfterThePrintDialog)
+{
+    const QString main = Launch(QStringLiteral("ravenfold"), RavenfoldMain);
+    ASSERT_FALSE(main.isEmpty());
+    desktop.ClickAt(main, 24 + 40, MenuBar + 168 + 10);
+    const QString note = desktop.WaitForWindow(NoteWindow);
+    ASSERT_FALSE(note.isEmpty());
+    desktop.ClickAt(note, 100, 100);
+    desktop.Type(note, QStringLiteral("ab"));
+    desktop.Xdo({QStringLiteral("key"), QStringLiteral("ctrl+p")});
+    // the print dialog, or the Error box where there is no default printer
+    QString dialog;
+    ASSERT_TRUE(Eventually([&] {
+        for (const QString& title : {QStringLiteral("Print"), RavenfoldBox})
+            if (desktop.Shows(title))
+                dialog = title;
+        return !dialog.isEmpty();
+    }));
+    ASSERT_TRUE(Eventually([&] { return desktop.ActiveTitle() == dialog; }));
+    desktop.Xdo({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(desktop.WaitUntilGone(dialog));
+    EXPECT_TRUE(Eventually([&] { return desktop.ActiveTitle() == NoteWindow; }))
+        << "the focus went to " << desktop.ActiveTitle().toStdString();
+}

@@ -91,6 +91,8 @@ void SetWindowFunctions(QWidget* window, const WindowFunctions& f)
         DecorMaximise = 64
     };
     uint32_t functions = FuncMove, decorations = DecorBorder | DecorTitle;
+    if (f.resize)
+        functions |= FuncResize;
     if (f.maximise)
         functions |= FuncResize | FuncMaximise;
     if (f.minimise)

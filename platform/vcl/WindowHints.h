@@ -12,9 +12,9 @@ void SetTaskBarHints(QWidget* window, const QString& iconName, bool onTaskBar);
 // while it is minimised.
 void SetMinimisedOnTaskBar(QWidget* window, bool onTaskBar);
 
-// What the frame offers. Window managers build their allowed actions from the Motif hints; some
-// (openbox) offer maximising whenever the frame may be resized, so a window without maximise is
-// not offered the window manager's resizing either.
+// What the frame offers, as Motif hints, from which window managers build their allowed actions.
+// A sizeable frame without maximise keeps its resizing: some window managers (openbox) then offer
+// maximising all the same, and dropping it there would take the dragging of the edges with it.
 struct WindowFunctions {
     bool framed = false;
     bool close = false;

@@ -77,6 +77,20 @@ protected:
         return desktop.Property(window, QStringLiteral("_NET_WM_ALLOWED_ACTIONS"));
     }
 
+    QString MotifHints(const QString& window) const
+    {
+        return desktop.Property(window, QStringLiteral("_MOTIF_WM_HINTS"));
+    }
+    // The hints' second field holds the functions the frame offers; 16 is maximising.
+    bool MotifAllowsMaximise(const QString& window) const
+    {
+        const QString hints = MotifHints(window);
+        const QStringList fields = hints.mid(hints.indexOf(u'=') + 1).split(u',');
+        bool ok = false;
+        const uint functions = fields.size() > 1 ? fields[1].trimmed().toUInt(&ok, 0) : 0;
+        return !ok || (functions & 16) != 0;
+    }
+
     static inline Desktop* shared = nullptr;
     Desktop& desktop = *shared;
     std::unique_ptr<QProcess> program;
@@ -97,12 +111,13 @@ TEST_F(WindowsScenarioTest, RavenfoldMinimisedByTheWindowManagerTakesItsOtherWin
     EXPECT_TRUE(Eventually([&] { return !Iconic(main) && !Iconic(note); })) << "restoring brings both back";
 }
 
-TEST_F(WindowsScenarioTest, WindowsWithoutMaximiseAreNotOfferedItByTheWindowManager)
+TEST_F(WindowsScenarioTest, WindowsWithoutMaximiseAskForNoneAndKeepTheirResizing)
 {
     const QString ravenfold = Launch(QStringLiteral("ravenfold"), RavenfoldMain);
     ASSERT_FALSE(ravenfold.isEmpty());
     ASSERT_TRUE(Eventually([&] { return AllowedActions(ravenfold).contains(QStringLiteral("MINIMIZE")); }));
-    EXPECT_FALSE(AllowedActions(ravenfold).contains(QStringLiteral("MAXIMIZE")))
+    EXPECT_FALSE(MotifAllowsMaximise(ravenfold)) << MotifHints(ravenfold).toStdString();
+    EXPECT_TRUE(AllowedActions(ravenfold).contains(QStringLiteral("RESIZE")))
         << AllowedActions(ravenfold).toStdString();
     desktop.ClickAt(ravenfold, 24 + 40, MenuBar + 168 + 10);
     const QString note = desktop.WaitForWindow(NoteWindow);
@@ -119,7 +134,8 @@ TEST_F(WindowsScenarioTest, WindowsWithoutMaximiseAreNotOfferedItByTheWindowMana
     const QString description = desktop.WaitForWindow(DescriptionWindow);
     ASSERT_FALSE(description.isEmpty());
     ASSERT_TRUE(Eventually([&] { return AllowedActions(description).contains(QStringLiteral("MINIMIZE")); }));
-    EXPECT_FALSE(AllowedActions(description).contains(QStringLiteral("MAXIMIZE")))
+    EXPECT_FALSE(MotifAllowsMaximise(description)) << MotifHints(description).toStdString();
+    EXPECT_TRUE(AllowedActions(description).contains(QStringLiteral("RESIZE")))
         << AllowedActions(description).toStdString();
 }
 

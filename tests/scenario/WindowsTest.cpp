@@ -1,73 +1,19 @@
 // The windows as the window manager sees them: what their frames offer, where the focus goes,
 // what minimising takes with it.
-#include "Desktop.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QThread>
+#include "ScenarioFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
-
 namespace {
 
-const QString RavenfoldMain = QStringLiteral("Rvf 1.4+ by Quillmere and brindlecove");
-const QString RavenfoldBox = QStringLiteral("Ravenfold 1.4+");
 const QString NoteWindow = QStringLiteral("Add Note");
-const QString CorvelloMain = QStringLiteral("Corvello 3.2+");
 const QString DescriptionWindow = QStringLiteral("Descriptions for Corvello 3.1 (Howto use the program)");
 const QString HowToWindow = QStringLiteral("How to use Corvello 3.2+");
-constexpr int MenuBar = 19;
-
-bool Eventually(const std::function<bool()>& holds, int timeoutMs = 10000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        if (holds())
-            return true;
-        QThread::msleep(50);
-    }
-    return holds();
-}
 
 }  // namespace
 
-class WindowsScenarioTest : public testing::Test {
+class WindowsScenarioTest : public ScenarioFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "scenario";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
-        shared = new Desktop;
-    }
-    static void TearDownTestSuite()
-    {
-        delete shared;
-        shared = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(desktop.Ok()) << "Xvfb with openbox did not come up"; }
-    void TearDown() override
-    {
-        if (program && program->state() != QProcess::NotRunning) {
-            program->kill();
-            program->waitForFinished();
-        }
-        for (const QString& title : {RavenfoldMain, CorvelloMain})
-            EXPECT_TRUE(desktop.WaitUntilGone(title));
-    }
-    QString Launch(const QString& executable, const QString& mainTitle)
-    {
-        program = desktop.Start(executable);
-        const QString window = desktop.WaitForWindow(mainTitle, 60000);
-        EXPECT_FALSE(window.isEmpty()) << mainTitle.toStdString() << " did not show";
-        return window;
-    }
     bool Iconic(const QString& window) const
     {
         return desktop.Property(window, QStringLiteral("WM_STATE")).contains(QStringLiteral("Iconic"));
@@ -90,10 +36,6 @@ protected:
         const uint functions = fields.size() > 1 ? fields[1].trimmed().toUInt(&ok, 0) : 0;
         return !ok || (functions & 16) != 0;
     }
-
-    static inline Desktop* shared = nullptr;
-    Desktop& desktop = *shared;
-    std::unique_ptr<QProcess> program;
 };
 
 TEST_F(WindowsScenarioTest, RavenfoldMinimisedByTheWindowManagerTakesItsOtherWindowsAlong)

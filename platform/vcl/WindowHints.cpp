@@ -90,23 +90,22 @@ void SetWindowFunctions(QWidget* window, const WindowFunctions& f)
         DecorMinimise = 32,
         DecorMaximise = 64
     };
+    // each thing the frame offers, as a function and as a decoration
+    const struct {
+        bool offered;
+        uint32_t function, decoration;
+    } offers[] = {
+        {f.resize, FuncResize, DecorResize},
+        {f.maximise, FuncResize | FuncMaximise, DecorMaximise},
+        {f.minimise, FuncMinimise, DecorMinimise},
+        {f.close, FuncClose, DecorMenu},
+    };
     uint32_t functions = FuncMove, decorations = DecorBorder | DecorTitle;
-    if (f.resize)
-        functions |= FuncResize;
-    if (f.maximise)
-        functions |= FuncResize | FuncMaximise;
-    if (f.minimise)
-        functions |= FuncMinimise;
-    if (f.close)
-        functions |= FuncClose;
-    if (f.resize)
-        decorations |= DecorResize;
-    if (f.close)
-        decorations |= DecorMenu;
-    if (f.minimise)
-        decorations |= DecorMinimise;
-    if (f.maximise)
-        decorations |= DecorMaximise;
+    for (const auto& o : offers)
+        if (o.offered) {
+            functions |= o.function;
+            decorations |= o.decoration;
+        }
     const uint32_t hints[5] = {FunctionsSet | DecorationsSet, functions, decorations, 0, 0};
     xcb_connection_t* c = x11->connection();
     const xcb_atom_t motif = Atom(c, "_MOTIF_WM_HINTS");

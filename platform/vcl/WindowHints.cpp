@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -21,14 +22,35 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name)
     std::free(reply);
     return atom;
 }
+
+// The display's connection; none where the program does not run on X11.
+xcb_connection_t* Connection()
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// A request about `window` to the window manager, which takes them as client messages to the root.
+void SendToWindowManager(xcb_connection_t* c, QWidget* window, const char* type, std::array<uint32_t, 5> data)
+{
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(window->winId());
+    event.type = Atom(c, type);
+    std::copy(data.begin(), data.end(), event.data.data32);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+}
 }  // namespace
 
 void SetTaskBarHints(QWidget* window, const QString& iconName, bool onTaskBar)
 {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    xcb_connection_t* c = Connection();
+    if (!c)
         return;
-    xcb_connection_t* c = x11->connection();
     const auto id = xcb_window_t(window->winId());
     if (onTaskBar) {
         const QByteArray name = iconName.toUtf8();
@@ -57,28 +79,18 @@ void SetTaskBarHints(QWidget* window, const QString& iconName, bool onTaskBar)
 
 void SetMinimisedOnTaskBar(QWidget* window, bool onTaskBar)
 {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection() || !window->windowHandle())
+    xcb_connection_t* c = Connection();
+    if (!c || !window->windowHandle())
         return;
-    xcb_connection_t* c = x11->connection();
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = xcb_window_t(window->winId());
-    event.type = Atom(c, "_NET_WM_STATE");
-    event.data.data32[0] = onTaskBar ? 0 : 1;  // remove, add
-    event.data.data32[1] = Atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
-    event.data.data32[3] = 1;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(c);
+    // remove or add the state; 1: asked by an application
+    SendToWindowManager(c, window, "_NET_WM_STATE",
+                        {onTaskBar ? 0u : 1u, Atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), 0, 1, 0});
 }
 
 void SetWindowFunctions(QWidget* window, const WindowFunctions& f)
 {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!f.framed || !x11 || !x11->connection())
+    xcb_connection_t* c = Connection();
+    if (!f.framed || !c)
         return;
     enum : uint32_t { FunctionsSet = 1, DecorationsSet = 2 };
     enum : uint32_t { FuncResize = 2, FuncMove = 4, FuncMinimise = 8, FuncMaximise = 16, FuncClose = 32 };
@@ -107,7 +119,6 @@ void SetWindowFunctions(QWidget* window, const WindowFunctions& f)
             decorations |= o.decoration;
         }
     const uint32_t hints[5] = {FunctionsSet | DecorationsSet, functions, decorations, 0, 0};
-    xcb_connection_t* c = x11->connection();
     const xcb_atom_t motif = Atom(c, "_MOTIF_WM_HINTS");
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), motif, motif, 32, 5, hints);
     xcb_flush(c);
@@ -115,20 +126,10 @@ void SetWindowFunctions(QWidget* window, const WindowFunctions& f)
 
 bool RequestActivation(QWidget* window)
 {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    xcb_connection_t* c = Connection();
+    if (!c)
         return false;
-    xcb_connection_t* c = x11->connection();
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = xcb_window_t(window->winId());
-    event.type = Atom(c, "_NET_ACTIVE_WINDOW");
-    event.data.data32[0] = 1;  // from an application
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(c);
+    // 1: asked by an application
+    SendToWindowManager(c, window, "_NET_ACTIVE_WINDOW", {1, XCB_CURRENT_TIME, 0, 0, 0});
     return true;
 }

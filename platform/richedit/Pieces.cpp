@@ -7,8 +7,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <vector>
-
 namespace richedit {
 namespace {
 
@@ -38,7 +36,7 @@ bool IsJoined(const QTextBlock& block)
     return block.isValid() && block.position() > 0 && block.charFormat().boolProperty(detail::kJoinProperty);
 }
 
-bool KeepPiecesShort(QTextDocument& doc, int first, int last)
+void KeepPiecesShort(QTextDocument& doc, int first, int last)
 {
     QTextCursor cursor(&doc);
     bool changed = false;
@@ -72,22 +70,17 @@ bool KeepPiecesShort(QTextDocument& doc, int first, int last)
     }
     if (changed)
         cursor.endEditBlock();
-    return changed;
 }
 
 QString WithoutJoins(const QTextDocument& doc, QString text, int from)
 {
-    const int to = from + int(text.size());
-    if (!HasJoins(doc, from, to))
+    const std::vector<int> joins = Joins(doc, from, from + int(text.size()));
+    if (joins.empty())
         return text;
     QString out;
     out.reserve(text.size());
     int copied = from;
-    for (QTextBlock block = doc.findBlock(from).next(); block.isValid() && block.position() <= to;
-         block = block.next()) {
-        if (!IsJoined(block))
-            continue;
-        const int separator = block.position() - 1;
+    for (const int separator : joins) {
         out += QStringView(text).mid(copied - from, separator - copied);
         copied = separator + 1;
     }
@@ -95,12 +88,13 @@ QString WithoutJoins(const QTextDocument& doc, QString text, int from)
     return out;
 }
 
-bool HasJoins(const QTextDocument& doc, int from, int to)
+std::vector<int> Joins(const QTextDocument& doc, int from, int to)
 {
+    std::vector<int> joins;
     for (QTextBlock block = doc.findBlock(from).next(); block.isValid() && block.position() <= to; block = block.next())
         if (IsJoined(block))
-            return true;
-    return false;
+            joins.push_back(block.position() - 1);
+    return joins;
 }
 
 }  // namespace richedit

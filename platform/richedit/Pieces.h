@@ -3,6 +3,8 @@
 // text does not have (see kJoinProperty in Formats.h).
 #include <QString>
 
+#include <vector>
+
 class QTextBlock;
 class QTextDocument;
 
@@ -13,14 +15,14 @@ bool IsJoined(const QTextBlock& block);
 
 // Cuts each block numbered `first` to `last` that is longer than text::LongBlockAbove into pieces,
 // and drops the joins beside an empty piece. Changes go into the edit block before, so that an
-// undo takes them with the edit that made them. Returns whether anything changed.
-bool KeepPiecesShort(QTextDocument& doc, int first, int last);
+// undo takes them with the edit that made them.
+void KeepPiecesShort(QTextDocument& doc, int first, int last);
 
 // `text` holds the document's characters from position `from` on, one for each position, as
 // toRawText() and toPlainText() give them; returns it without the joins.
 QString WithoutJoins(const QTextDocument& doc, QString text, int from = 0);
 
-// Whether a join lies between the positions `from` and `to`.
-bool HasJoins(const QTextDocument& doc, int from, int to);
+// The positions of the joins' separators between the positions `from` and `to`, in order.
+std::vector<int> Joins(const QTextDocument& doc, int from, int to);
 
 }  // namespace richedit

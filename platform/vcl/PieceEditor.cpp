@@ -69,12 +69,9 @@ QMimeData* MimeWithoutJoins(const QTextCursor& selection, bool rich)
     into.insertFragment(selection.selection());
     if (copy.characterCount() - 1 != to - from)
         return mime;
-    std::vector<int> joins;
-    for (QTextBlock b = doc.findBlock(from).next(); b.isValid() && b.position() <= to; b = b.next())
-        if (richedit::IsJoined(b))
-            joins.push_back(b.position() - 1 - from);
+    const std::vector<int> joins = richedit::Joins(doc, from, to);
     for (auto it = joins.rbegin(); it != joins.rend(); ++it) {
-        into.setPosition(*it);
+        into.setPosition(*it - from);
         into.deleteChar();
     }
     mime->setHtml(copy.toHtml());

@@ -40,7 +40,7 @@ protected:
     QMimeData* createMimeDataFromSelection() const override
     {
         const QTextCursor selection = this->textCursor();
-        if (!richedit::HasJoins(*this->document(), selection.selectionStart(), selection.selectionEnd()))
+        if (richedit::Joins(*this->document(), selection.selectionStart(), selection.selectionEnd()).empty())
             return Base::createMimeDataFromSelection();
         return pieces::MimeWithoutJoins(selection, std::is_base_of_v<QTextEdit, Base>);
     }

@@ -251,6 +251,17 @@ void replaceInPlace(int fd, off_t oldSize, const QByteArray& data, const char* w
         throw EWriteError(QString::fromLatin1(writeErrorText));
 }
 
+// Takes the lock that keeps our other processes from the file while it is written, and its state.
+struct stat lockForWrite(const QString& path, int fd)
+{
+    if (const int err = lock(fd, LOCK_EX))
+        throwCreate(path, err);
+    struct stat st { };
+    if (::fstat(fd, &st) != 0)
+        throwCreate(path, errno);
+    return st;
+}
+
 // A file that does not exist yet is written under a name of its own and renamed into place, so
 // that a failed save leaves nothing; a dangling link gets its target made through it.
 void saveNew(const QString& path, const QByteArray& name, const QByteArray& data, const char* writeErrorText)
@@ -260,10 +271,7 @@ void saveNew(const QString& path, const QByteArray& name, const QByteArray& data
         const Descriptor made(::open(name.constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
         if (made.get() < 0)
             throwCreate(path, errno);
-        if (const int err = lock(made.get(), LOCK_EX))
-            throwCreate(path, err);
-        if (::fstat(made.get(), &st) != 0)
-            throwCreate(path, errno);
+        st = lockForWrite(path, made.get());
         if (S_ISREG(st.st_mode))
             replaceInPlace(made.get(), st.st_size, data, writeErrorText);
         else
@@ -376,11 +384,7 @@ void SaveFileBytes(const QString& path, const QByteArray& data, const char* writ
         saveNew(path, name, data, writeErrorText);
         return;
     }
-    struct stat st { };
-    if (::fstat(existing.get(), &st) != 0)
-        throwCreate(path, errno);
-    if (const int err = lock(existing.get(), LOCK_EX))
-        throwCreate(path, err);
+    const struct stat st = lockForWrite(path, existing.get());
     if (!S_ISREG(st.st_mode)) {
         writeIntoDevice(existing.get(), data, writeErrorText);
         return;

@@ -15,6 +15,7 @@
 
 inline const QString RavenfoldMain = QStringLiteral("Rvf 1.4+ by Quillmere and brindlecove");
 inline const QString RavenfoldBox = QStringLiteral("Ravenfold 1.4+");
+inline const QString NoteWindow = QStringLiteral("Add Note");
 inline const QString CorvelloMain = QStringLiteral("Corvello 3.2+");
 inline const QString CorvelloBox = QStringLiteral("Corvello 3.1+");
 inline constexpr int MenuBar = 19;
@@ -111,6 +112,15 @@ protected:
         if (!desktop.WaitUntilGone(title, 1500))
             desktop.Keys(dialog, {QStringLiteral("Return")});
         EXPECT_TRUE(desktop.WaitUntilGone(title)) << title.toStdString() << " stayed";
+    }
+
+    // Ravenfold's note window through "Add Note".
+    QString OpenNoteWindow(const QString& main)
+    {
+        desktop.ClickAt(main, 24 + 40, MenuBar + 168 + 10);
+        const QString note = desktop.WaitForWindow(NoteWindow);
+        EXPECT_FALSE(note.isEmpty()) << "the note window did not show";
+        return note;
     }
 
     static inline Desktop* shared = nullptr;

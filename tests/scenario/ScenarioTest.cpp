@@ -50,15 +50,14 @@ TEST_F(ScenarioTest, RavenfoldNoteWindowStaysAfterAFailedLoad)
 {
     const QString main = Launch(QStringLiteral("ravenfold"), RavenfoldMain);
     ASSERT_FALSE(main.isEmpty());
-    desktop.ClickAt(main, 24 + 40, MenuBar + 168 + 10);
-    const QString note = desktop.WaitForWindow(QStringLiteral("Add Note"));
+    const QString note = OpenNoteWindow(main);
     ASSERT_FALSE(note.isEmpty());
     desktop.ClickAt(note, 100, 100);
     desktop.Type(note, QStringLiteral("note text"));
     desktop.ClickAt(note, 64 + 24, 280 + 12);
     AnswerFileDialog(QStringLiteral("Open"), QStringLiteral("missing.txt"));
     DismissErrorBox(RavenfoldBox, QStringLiteral("Return"));
-    EXPECT_TRUE(desktop.Shows(QStringLiteral("Add Note"))) << "the note window stays";
+    EXPECT_TRUE(desktop.Shows(NoteWindow)) << "the note window stays";
     desktop.ClickAt(note, 8 + 24, 280 + 12);
     AnswerFileDialog(QStringLiteral("Save As"), QStringLiteral("note.txt"));
     EXPECT_EQ(ReadBytes(Path("note.txt")), QByteArray("note text"));

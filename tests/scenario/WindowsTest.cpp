@@ -6,7 +6,6 @@
 
 namespace {
 
-const QString NoteWindow = QStringLiteral("Add Note");
 const QString DescriptionWindow = QStringLiteral("Descriptions for Corvello 3.1 (Howto use the program)");
 const QString HowToWindow = QStringLiteral("How to use Corvello 3.2+");
 
@@ -36,14 +35,20 @@ protected:
         const uint functions = fields.size() > 1 ? fields[1].trimmed().toUInt(&ok, 0) : 0;
         return !ok || (functions & 16) != 0;
     }
+    // A sizeable frame whose form has no maximise: it asks for none and can still be resized.
+    void ExpectSizeableWithoutMaximise(const QString& window) const
+    {
+        ASSERT_TRUE(Eventually([&] { return AllowedActions(window).contains(QStringLiteral("MINIMIZE")); }));
+        EXPECT_FALSE(MotifAllowsMaximise(window)) << MotifHints(window).toStdString();
+        EXPECT_TRUE(AllowedActions(window).contains(QStringLiteral("RESIZE"))) << AllowedActions(window).toStdString();
+    }
 };
 
 TEST_F(WindowsScenarioTest, RavenfoldMinimisedByTheWindowManagerTakesItsOtherWindowsAlong)
 {
     const QString main = Launch(QStringLiteral("ravenfold"), RavenfoldMain);
     ASSERT_FALSE(main.isEmpty());
-    desktop.ClickAt(main, 24 + 40, MenuBar + 168 + 10);
-    const QString note = desktop.WaitForWindow(NoteWindow);
+    const QString note = OpenNoteWindow(main);
     ASSERT_FALSE(note.isEmpty());
     // as the title bar's button does: the window manager iconifies the window
     desktop.Xdo({QStringLiteral("windowminimize"), QStringLiteral("--sync"), main});
@@ -57,12 +62,8 @@ TEST_F(WindowsScenarioTest, WindowsWithoutMaximiseAskForNoneAndKeepTheirResizing
 {
     const QString ravenfold = Launch(QStringLiteral("ravenfold"), RavenfoldMain);
     ASSERT_FALSE(ravenfold.isEmpty());
-    ASSERT_TRUE(Eventually([&] { return AllowedActions(ravenfold).contains(QStringLiteral("MINIMIZE")); }));
-    EXPECT_FALSE(MotifAllowsMaximise(ravenfold)) << MotifHints(ravenfold).toStdString();
-    EXPECT_TRUE(AllowedActions(ravenfold).contains(QStringLiteral("RESIZE")))
-        << AllowedActions(ravenfold).toStdString();
-    desktop.ClickAt(ravenfold, 24 + 40, MenuBar + 168 + 10);
-    const QString note = desktop.WaitForWindow(NoteWindow);
+    ExpectSizeableWithoutMaximise(ravenfold);
+    const QString note = OpenNoteWindow(ravenfold);
     ASSERT_FALSE(note.isEmpty());
     EXPECT_TRUE(Eventually([&] { return AllowedActions(note).contains(QStringLiteral("MAXIMIZE_VERT")); }))
         << "the note window keeps its maximise: " << AllowedActions(note).toStdString();
@@ -75,18 +76,14 @@ TEST_F(WindowsScenarioTest, WindowsWithoutMaximiseAskForNoneAndKeepTheirResizing
     desktop.ClickAt(corvello, 304 + 24 + 40, MenuBar + 72 + 144 + 12);  // "Show Info"
     const QString description = desktop.WaitForWindow(DescriptionWindow);
     ASSERT_FALSE(description.isEmpty());
-    ASSERT_TRUE(Eventually([&] { return AllowedActions(description).contains(QStringLiteral("MINIMIZE")); }));
-    EXPECT_FALSE(MotifAllowsMaximise(description)) << MotifHints(description).toStdString();
-    EXPECT_TRUE(AllowedActions(description).contains(QStringLiteral("RESIZE")))
-        << AllowedActions(description).toStdString();
+    ExpectSizeableWithoutMaximise(description);
 }
 
 TEST_F(WindowsScenarioTest, RavenfoldsFocusComesBackToTheNoteWindowAfterThePrintDialog)
 {
     const QString main = Launch(QStringLiteral("ravenfold"), RavenfoldMain);
     ASSERT_FALSE(main.isEmpty());
-    desktop.ClickAt(main, 24 + 40, MenuBar + 168 + 10);
-    const QString note = desktop.WaitForWindow(NoteWindow);
+    const QString note = OpenNoteWindow(main);
     ASSERT_FALSE(note.isEmpty());
     desktop.ClickAt(note, 100, 100);
     desktop.Type(note, QStringLiteral("ab"));

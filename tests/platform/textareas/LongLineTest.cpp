@@ -20,15 +20,6 @@
 
 namespace {
 
-QTextDocument* documentOf(TMemo* area)
-{
-    return area->Editor()->document();
-}
-QTextDocument* documentOf(TRichEdit* area)
-{
-    return area->Editor()->document();
-}
-
 template <class Area>
 class LongLine : public AppTest {
 protected:
@@ -57,7 +48,7 @@ protected:
         return f.readAll();
     }
     QWidget* editor() { return area->Editor(); }
-    QTextDocument* doc() { return documentOf(area); }
+    QTextDocument* doc() { return area->Editor()->document(); }
     QTextCursor caret() { return area->Editor()->textCursor(); }
     void setCaret(int position)
     {
